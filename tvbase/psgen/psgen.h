@@ -1,0 +1,71 @@
+#pragma once
+
+// Script generation: the task template records, the catalogue and the builder.
+// Standard library only: no widgets, no files, no clipboard. Text is UTF-8.
+
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tvbase::psgen {
+
+struct TemplateParam {
+    std::string name;
+    std::string label;
+    std::optional<std::string> example; // a missing one reads as empty text
+};
+
+struct Template {
+    std::string id;
+    std::string name;
+    std::string why; // two lines: first, "\n    ", second
+    std::string needs;
+    bool destructive;
+    std::vector<TemplateParam> params;
+    std::string body;
+};
+
+struct TemplateSummary {
+    std::string id;
+    std::string name;
+    std::string why;
+    std::string needs;
+    bool destructive;
+    std::vector<TemplateParam> params;
+};
+
+// Bad input, with a message written for the status line.
+class InputError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+using Values = std::map<std::string, std::string, std::less<>>;
+
+// The opening comment block; its fields are filled by build.
+extern const std::string_view HEADER;
+extern const std::string_view SAFETY_CHANGES;
+extern const std::string_view SAFETY_READS;
+
+extern const std::vector<Template> TEMPLATES;
+extern const std::map<std::string, const Template*, std::less<>> BY_ID; // built once
+
+std::vector<TemplateSummary> list_templates();
+
+// The complete script of `template_id` with `values` in place; throws
+// InputError ("No such template: ..." or "Fill in: ...").
+std::string build(std::string_view template_id, const Values& values = {});
+
+// `text` without the white space the builder trims from values, at both ends.
+std::string_view trim_space(std::string_view text);
+
+// The bytes of a saved .ps1 file: byte-order mark, trimmed script, CR LF.
+std::string ps1_file_bytes(std::string_view script);
+
+// `path` with ".ps1" appended unless it already ends so (any letter case).
+std::string with_ps1_suffix(std::string path);
+
+} // namespace tvbase::psgen
