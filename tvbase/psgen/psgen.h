@@ -39,7 +39,7 @@ struct TemplateSummary {
 
 // Bad input, with a message written for the status line.
 class InputError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -55,12 +55,19 @@ extern const std::map<std::string, const Template*, std::less<>> BY_ID; // built
 
 std::vector<TemplateSummary> list_templates();
 
+// The catalogue entry `template_id` (exact match); throws InputError
+// ("No such template: ...").
+const Template& template_by_id(std::string_view template_id);
+
 // The complete script of `template_id` with `values` in place; throws
 // InputError ("No such template: ..." or "Fill in: ...").
 std::string build(std::string_view template_id, const Values& values = {});
 
 // `text` without the white space the builder trims from values, at both ends.
 std::string_view trim_space(std::string_view text);
+
+// `why` as one line: each line feed followed by four spaces becomes one space.
+std::string why_as_one_line(std::string_view why);
 
 // The bytes of a saved .ps1 file: byte-order mark, trimmed script, CR LF.
 std::string ps1_file_bytes(std::string_view script);

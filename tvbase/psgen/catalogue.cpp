@@ -1,0 +1,387 @@
+#include "tvbase/psgen/psgen.h"
+
+// The fourteen task templates, in picker order. Each body is stored exactly as
+// it is written after the header; every line ends with a line feed.
+
+namespace tvbase::psgen {
+
+// clang-format off
+const std::vector<Template> TEMPLATES = {
+    {
+        .id = "disable-inactive-users",
+        .name = "Disable inactive AD users",
+        .why = "Finds accounts that have not signed in for a given number of days and\n"
+               "    disables them. Dormant accounts are the ones nobody notices being used.",
+        .needs = "ActiveDirectory module, rights to disable users",
+        .destructive = true,
+        .params = {
+            {.name = "days", .label = "Inactive for at least (days)", .example = "90"},
+            {.name = "ou", .label = "Search under OU (blank for whole domain)", .example = "OU=Staff,DC=example,DC=com"},
+        },
+        .body = R"ps1($Days = <<days>>
+$SearchBase = "<<ou>>"
+$Cutoff = (Get-Date).AddDays(-$Days)
+
+$params = @{ Filter = { Enabled -eq $true } ; Properties = 'LastLogonDate','Description' }
+if ($SearchBase) { $params.SearchBase = $SearchBase }
+
+$stale = Get-ADUser @params |
+    Where-Object { $_.LastLogonDate -and $_.LastLogonDate -lt $Cutoff }
+
+"Found $($stale.Count) account(s) with no sign-in since $($Cutoff.ToString('yyyy-MM-dd'))."
+$stale | Select-Object Name, SamAccountName, LastLogonDate |
+    Sort-Object LastLogonDate | Format-Table -AutoSize
+
+# Review the list above before going further.
+foreach ($u in $stale) {
+    Disable-ADAccount -Identity $u.SamAccountName -WhatIf
+    # Leave a note on the object saying why, so the next person knows.
+    # Set-ADUser -Identity $u.SamAccountName -Description "Disabled $(Get-Date -f yyyy-MM-dd): inactive $Days days" -WhatIf
+}
+)ps1",
+    },
+    {
+        .id = "export-group-membership",
+        .name = "Export every group membership",
+        .why = "Writes each group and its members to CSV. This is the report to take before\n"
+               "    any cleanup, because membership cannot be reconstructed once removed.",
+        .needs = "ActiveDirectory module (read only)",
+        .destructive = false,
+        .params = {
+            {.name = "path", .label = "Save CSV to", .example = R"(C:\Reports\group-membership.csv)"},
+        },
+        .body = R"ps1($Out = "<<path>>"
+$rows = foreach ($g in Get-ADGroup -Filter * -Properties Description) {
+    $members = @(Get-ADGroupMember -Identity $g -Recursive -ErrorAction SilentlyContinue)
+    if ($members.Count -eq 0) {
+        [pscustomobject]@{ Group=$g.Name; Scope=$g.GroupScope; Category=$g.GroupCategory
+                           Member=''; MemberType=''; Description=$g.Description }
+    }
+    foreach ($m in $members) {
+        [pscustomobject]@{ Group=$g.Name; Scope=$g.GroupScope; Category=$g.GroupCategory
+                           Member=$m.SamAccountName; MemberType=$m.objectClass
+                           Description=$g.Description }
+    }
+}
+$rows | Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8
+"Wrote $($rows.Count) row(s) to $Out"
+)ps1",
+    },
+    {
+        .id = "mailbox-permissions",
+        .name = "Mailbox permissions report",
+        .why = "Lists who can open, and who can send as, every mailbox. Delegate access\n"
+               "    granted years ago and never reviewed is a common route into a business.",
+        .needs = "ExchangeOnlineManagement module, Connect-ExchangeOnline first",
+        .destructive = false,
+        .params = {
+            {.name = "path", .label = "Save CSV to", .example = R"(C:\Reports\mailbox-permissions.csv)"},
+        },
+        .body = R"ps1($Out = "<<path>>"
+$rows = foreach ($mbx in Get-Mailbox -ResultSize Unlimited) {
+    Get-MailboxPermission -Identity $mbx.Identity |
+        Where-Object { -not $_.IsInherited -and $_.User -notlike 'NT AUTHORITY\*' } |
+        ForEach-Object {
+            [pscustomobject]@{ Mailbox=$mbx.PrimarySmtpAddress; Who=$_.User
+                               Rights=($_.AccessRights -join ','); Kind='Mailbox' }
+        }
+    Get-RecipientPermission -Identity $mbx.Identity -ErrorAction SilentlyContinue |
+        Where-Object { $_.Trustee -notlike 'NT AUTHORITY\*' } |
+        ForEach-Object {
+            [pscustomobject]@{ Mailbox=$mbx.PrimarySmtpAddress; Who=$_.Trustee
+                               Rights=($_.AccessRights -join ','); Kind='SendAs' }
+        }
+}
+$rows | Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8
+"Wrote $($rows.Count) permission entr(ies) to $Out"
+)ps1",
+    },
+    {
+        .id = "stale-computers",
+        .name = "Find and disable stale computer accounts",
+        .why = "Machines that stopped talking to the domain months ago still hold a valid\n"
+               "    account. Reports first; the disable line is switched to preview.",
+        .needs = "ActiveDirectory module",
+        .destructive = true,
+        .params = {
+            {.name = "days", .label = "No contact for (days)", .example = "180"},
+        },
+        .body = R"ps1($Days = <<days>>
+$Cutoff = (Get-Date).AddDays(-$Days)
+
+$stale = Get-ADComputer -Filter { Enabled -eq $true } -Properties LastLogonDate, OperatingSystem |
+    Where-Object { $_.LastLogonDate -and $_.LastLogonDate -lt $Cutoff }
+
+"Found $($stale.Count) machine(s) silent since $($Cutoff.ToString('yyyy-MM-dd'))."
+$stale | Select-Object Name, OperatingSystem, LastLogonDate |
+    Sort-Object LastLogonDate | Format-Table -AutoSize
+
+foreach ($c in $stale) {
+    Disable-ADAccount -Identity $c.DistinguishedName -WhatIf
+    # Deleting is not reversible. Disable, wait a month, then remove.
+    # Remove-ADComputer -Identity $c.DistinguishedName -Confirm:$false -WhatIf
+}
+)ps1",
+    },
+    {
+        .id = "large-mailboxes",
+        .name = "Mailbox size report",
+        .why = "Which mailboxes are close to their quota, sorted by size, so you find out\n"
+               "    before someone stops receiving mail.",
+        .needs = "ExchangeOnlineManagement module",
+        .destructive = false,
+        .params = {
+            {.name = "top", .label = "Show the largest", .example = "50"},
+        },
+        .body = R"ps1($Top = <<top>>
+Get-Mailbox -ResultSize Unlimited |
+    Get-MailboxStatistics |
+    Select-Object DisplayName,
+        @{ n='SizeGB'; e={ [math]::Round(($_.TotalItemSize.Value.ToBytes()/1GB), 2) } },
+        ItemCount, LastLogonTime |
+    Sort-Object SizeGB -Descending |
+    Select-Object -First $Top |
+    Format-Table -AutoSize
+)ps1",
+    },
+    {
+        .id = "password-never-expires",
+        .name = "Accounts whose password never expires",
+        .why = "Usually service accounts nobody owns any more. Each one is a password that\n"
+               "    has not changed since it was set, possibly years ago.",
+        .needs = "ActiveDirectory module (read only)",
+        .destructive = false,
+        .params = {},
+        .body = R"ps1(Get-ADUser -Filter { PasswordNeverExpires -eq $true -and Enabled -eq $true } `
+    -Properties PasswordLastSet, PasswordNeverExpires, Description, LastLogonDate |
+    Select-Object Name, SamAccountName, PasswordLastSet, LastLogonDate, Description |
+    Sort-Object PasswordLastSet |
+    Format-Table -AutoSize
+
+"Each row is a password that has not changed since the date shown."
+)ps1",
+    },
+    {
+        .id = "local-admins",
+        .name = "Audit local administrators across machines",
+        .why = "Who has local admin on which machine. Local admin is how an intruder turns\n"
+               "    one workstation into all of them.",
+        .needs = "Remote PowerShell to the targets",
+        .destructive = false,
+        .params = {
+            {.name = "path", .label = "Save CSV to", .example = R"(C:\Reports\local-admins.csv)"},
+        },
+        .body = R"ps1($Out = "<<path>>"
+$computers = Get-ADComputer -Filter { Enabled -eq $true } | Select-Object -ExpandProperty Name
+
+$rows = foreach ($c in $computers) {
+    try {
+        Invoke-Command -ComputerName $c -ErrorAction Stop -ScriptBlock {
+            Get-LocalGroupMember -Group 'Administrators' |
+                ForEach-Object {
+                    [pscustomobject]@{ Computer=$env:COMPUTERNAME; Member=$_.Name
+                                       Type=$_.ObjectClass; Source=$_.PrincipalSource }
+                }
+        }
+    } catch {
+        [pscustomobject]@{ Computer=$c; Member='(unreachable)'; Type=''; Source=$_.Exception.Message }
+    }
+}
+$rows | Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8
+"Wrote $($rows.Count) row(s) to $Out"
+)ps1",
+    },
+    {
+        .id = "remove-from-all-groups",
+        .name = "Remove one user from every group",
+        .why = "Part of offboarding. Exports the membership to CSV first — once removed\n"
+               "    there is no record of what it was, and that list is what you will be asked for.",
+        .needs = "ActiveDirectory module, rights to modify groups",
+        .destructive = true,
+        .params = {
+            {.name = "user", .label = "Username (sAMAccountName)", .example = "j.smith"},
+            {.name = "path", .label = "Evidence CSV", .example = R"(C:\Reports\j.smith-groups.csv)"},
+        },
+        .body = R"ps1($User = "<<user>>"
+$Out  = "<<path>>"
+
+$groups = Get-ADPrincipalGroupMembership -Identity $User |
+    Where-Object { $_.Name -ne 'Domain Users' }
+
+# Evidence first. This runs before anything is changed, on purpose.
+$groups | Select-Object Name, GroupCategory, GroupScope, DistinguishedName |
+    Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8
+"Exported $($groups.Count) membership(s) to $Out"
+
+foreach ($g in $groups) {
+    Remove-ADGroupMember -Identity $g -Members $User -Confirm:$false -WhatIf
+}
+)ps1",
+    },
+    {
+        .id = "export-users",
+        .name = "Export all AD users to CSV",
+        .why = "The inventory to start any audit from: who exists, whether they are enabled,\n"
+               "    when they last signed in and who their manager is.",
+        .needs = "ActiveDirectory module (read only)",
+        .destructive = false,
+        .params = {
+            {.name = "path", .label = "Save CSV to", .example = R"(C:\Reports\ad-users.csv)"},
+        },
+        .body = R"ps1($Out = "<<path>>"
+Get-ADUser -Filter * -Properties DisplayName, Title, Department, Manager, `
+        LastLogonDate, PasswordLastSet, Enabled, EmailAddress, whenCreated |
+    Select-Object Name, SamAccountName, DisplayName, EmailAddress, Title, Department,
+        @{ n='Manager'; e={ if ($_.Manager) { (Get-ADUser $_.Manager).Name } } },
+        Enabled, LastLogonDate, PasswordLastSet, whenCreated |
+    Sort-Object Name |
+    Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8
+"Wrote $Out"
+)ps1",
+    },
+    {
+        .id = "m365-licences",
+        .name = "Microsoft 365 licence assignment report",
+        .why = "What every licence is costing and who holds it. Disabled accounts still\n"
+               "    holding a licence are money leaving every month for nothing.",
+        .needs = "Microsoft.Graph module, Connect-MgGraph -Scopes User.Read.All",
+        .destructive = false,
+        .params = {
+            {.name = "path", .label = "Save CSV to", .example = R"(C:\Reports\m365-licences.csv)"},
+        },
+        .body = R"ps1($Out = "<<path>>"
+$skus = @{}
+Get-MgSubscribedSku | ForEach-Object { $skus[$_.SkuId] = $_.SkuPartNumber }
+
+$rows = Get-MgUser -All -Property Id,DisplayName,UserPrincipalName,AccountEnabled,AssignedLicenses |
+    ForEach-Object {
+        $u = $_
+        foreach ($l in $u.AssignedLicenses) {
+            [pscustomobject]@{
+                User    = $u.UserPrincipalName
+                Name    = $u.DisplayName
+                Enabled = $u.AccountEnabled
+                Licence = $skus[$l.SkuId]
+            }
+        }
+    }
+$rows | Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8
+
+"Licences held by DISABLED accounts — these are refundable today:"
+$rows | Where-Object { -not $_.Enabled } | Format-Table -AutoSize
+)ps1",
+    },
+    {
+        .id = "failed-logons",
+        .name = "Failed sign-in report from the security log",
+        .why = "Reads event 4625 and groups it by account and source. A single account\n"
+               "    failing from one machine is a forgotten password; hundreds is an attack.",
+        .needs = "Read access to the Security event log",
+        .destructive = false,
+        .params = {
+            {.name = "hours", .label = "Look back (hours)", .example = "24"},
+        },
+        .body = R"ps1($Hours = <<hours>>
+$since = (Get-Date).AddHours(-$Hours)
+
+$events = Get-WinEvent -FilterHashtable @{ LogName='Security'; Id=4625; StartTime=$since } `
+    -ErrorAction SilentlyContinue
+
+"Found $($events.Count) failed sign-in(s) since $($since.ToString('yyyy-MM-dd HH:mm'))."
+
+$events | ForEach-Object {
+    $x = [xml]$_.ToXml()
+    [pscustomobject]@{
+        Account = ($x.Event.EventData.Data | Where-Object Name -eq 'TargetUserName').'#text'
+        From    = ($x.Event.EventData.Data | Where-Object Name -eq 'IpAddress').'#text'
+        Station = ($x.Event.EventData.Data | Where-Object Name -eq 'WorkstationName').'#text'
+        When    = $_.TimeCreated
+    }
+} | Group-Object Account, From |
+    Sort-Object Count -Descending |
+    Select-Object Count, Name -First 40 |
+    Format-Table -AutoSize
+)ps1",
+    },
+    {
+        .id = "find-files",
+        .name = "Find files by extension across a share",
+        .why = "For data discovery, or for spotting the tell-tale extension a ransomware\n"
+               "    run leaves behind. Reads only.",
+        .needs = "Read access to the path",
+        .destructive = false,
+        .params = {
+            {.name = "path", .label = "Search under", .example = R"(\\fileserver\shared)"},
+            {.name = "ext", .label = "Extensions, comma separated", .example = "pst,kdbx,pem,key"},
+        },
+        .body = R"ps1($Root = "<<path>>"
+$Extensions = "<<ext>>" -split ',' | ForEach-Object { '*.' + $_.Trim() }
+
+Get-ChildItem -Path $Root -Recurse -File -Include $Extensions -ErrorAction SilentlyContinue |
+    Select-Object FullName,
+        @{ n='SizeMB'; e={ [math]::Round($_.Length/1MB, 2) } },
+        LastWriteTime, LastAccessTime |
+    Sort-Object SizeMB -Descending |
+    Format-Table -AutoSize
+)ps1",
+    },
+    {
+        .id = "force-password-change",
+        .name = "Force a password change at next sign-in",
+        .why = "After a suspected exposure. Does not set a password — it requires the user\n"
+               "    to choose a new one, which leaves no shared secret lying around.",
+        .needs = "ActiveDirectory module, rights to reset passwords",
+        .destructive = true,
+        .params = {
+            {.name = "group", .label = "Apply to members of group", .example = "Finance"},
+        },
+        .body = R"ps1($Group = "<<group>>"
+$members = Get-ADGroupMember -Identity $Group -Recursive |
+    Where-Object { $_.objectClass -eq 'user' }
+
+"This will force $($members.Count) user(s) in '$Group' to change their password."
+$members | Select-Object Name, SamAccountName | Format-Table -AutoSize
+
+foreach ($m in $members) {
+    Set-ADUser -Identity $m.SamAccountName -ChangePasswordAtLogon $true -WhatIf
+}
+
+# Revoking existing sessions matters as much as the password itself; a stolen
+# token keeps working otherwise. Cloud side, once the above has run for real:
+# foreach ($m in $members) { Revoke-MgUserSignInSession -UserId "$($m.SamAccountName)@YOUR-MAIL-DOMAIN.example" }
+)ps1",
+    },
+    {
+        .id = "empty-groups",
+        .name = "Find empty and unused groups",
+        .why = "Groups with no members accumulate for years and make every permissions\n"
+               "    review harder than it needs to be.",
+        .needs = "ActiveDirectory module (read only)",
+        .destructive = false,
+        .params = {},
+        .body = R"ps1($empty = Get-ADGroup -Filter * -Properties Members, whenCreated, Description |
+    Where-Object { $_.Members.Count -eq 0 }
+
+"Found $($empty.Count) group(s) with no members."
+$empty | Select-Object Name, GroupCategory, GroupScope, whenCreated, Description |
+    Sort-Object whenCreated |
+    Format-Table -AutoSize
+
+# Removal is deliberately left commented. Check each one is genuinely unused —
+# a group can be empty and still be referenced by a GPO or a file ACL.
+# $empty | ForEach-Object { Remove-ADGroup -Identity $_ -Confirm:$false -WhatIf }
+)ps1",
+    },
+};
+// clang-format on
+
+// Defined after TEMPLATES in the same file, so that it is built from the
+// finished catalogue.
+const std::map<std::string, const Template*, std::less<>> BY_ID = [] {
+    std::map<std::string, const Template*, std::less<>> by_id;
+    for (const Template& entry : TEMPLATES)
+        by_id.emplace(entry.id, &entry);
+    return by_id;
+}();
+
+} // namespace tvbase::psgen

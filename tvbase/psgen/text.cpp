@@ -1,0 +1,111 @@
+#include "tvbase/psgen/psgen.h"
+
+#include <optional>
+
+// UTF-8 text helpers: trimming the builder's white space and the bytes of a
+// saved script file.
+
+namespace tvbase::psgen {
+
+namespace {
+
+struct CodePoint {
+    char32_t value;
+    std::size_t length; // in bytes
+};
+
+bool is_continuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// The code point that starts at `at`, or nothing when the bytes there are not
+// well-formed UTF-8 (overlong forms, surrogates and values past U+10FFFF
+// included), so that malformed text is never mistaken for white space.
+std::optional<CodePoint> decode_at(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) return CodePoint{lead, 1};
+    std::size_t length = 0;
+    char32_t value = 0;
+    char32_t smallest = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, value = lead & 0x1F, smallest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, value = lead & 0x0F, smallest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, value = lead & 0x07, smallest = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (text.size() - at < length) return std::nullopt;
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[at + i]);
+        if (!is_continuation(byte)) return std::nullopt;
+        value = (value << 6) | (byte & 0x3F);
+    }
+    const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
+    if (value < smallest || surrogate || value > 0x10FFFF) return std::nullopt;
+    return CodePoint{value, length};
+}
+
+// The code point that ends at the end of `text`, if the text ends in one.
+std::optional<CodePoint> decode_last(std::string_view text) {
+    std::size_t start = text.size() - 1;
+    while (start > 0 && text.size() - start < 4 &&
+           is_continuation(static_cast<unsigned char>(text[start])))
+        --start;
+    const auto decoded = decode_at(text, start);
+    if (!decoded || start + decoded->length != text.size()) return std::nullopt;
+    return decoded;
+}
+
+// General category Zs and bidirectional classes WS, B and S; not U+200B.
+bool is_trimmed_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 ||
+           c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
+           c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+bool ends_with_ignoring_ascii_case(std::string_view text, std::string_view suffix) {
+    if (text.size() < suffix.size()) return false;
+    const std::string_view end = text.substr(text.size() - suffix.size());
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(end[i]) != lower(suffix[i])) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string_view trim_space(std::string_view text) {
+    while (!text.empty()) {
+        const auto first = decode_at(text, 0);
+        if (!first || !is_trimmed_space(first->value)) break;
+        text.remove_prefix(first->length);
+    }
+    while (!text.empty()) {
+        const auto last = decode_last(text);
+        if (!last || !is_trimmed_space(last->value)) break;
+        text.remove_suffix(last->length);
+    }
+    return text;
+}
+
+std::string ps1_file_bytes(std::string_view script) {
+    const std::string_view text = trim_space(script);
+    std::string bytes = "\xEF\xBB\xBF";
+    bytes.reserve(bytes.size() + text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // A line break that already is CR LF stays one line break.
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) bytes += '\r';
+        bytes += text[i];
+    }
+    return bytes;
+}
+
+std::string with_ps1_suffix(std::string path) {
+    if (!ends_with_ignoring_ascii_case(path, ".ps1")) path += ".ps1";
+    return path;
+}
+
+} // namespace tvbase::psgen
