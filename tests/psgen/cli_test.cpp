@@ -1,0 +1,273 @@
+// tarnvale-psgen through its real executable: exit codes, the bytes on
+// standard output and in saved files, and the messages on standard error.
+
+#include "fixture.h"
+
+#include "tvbase/psgen/psgen.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using psgen_test::fixture;
+using psgen_test::read_bytes;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// A fresh directory per test, removed afterwards.
+class Cli : public testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() /
+               ("tarnvale-psgen-test-" + std::to_string(::getpid()) + "-" + test->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // Runs the command with `args`; standard output goes to `stdout_path`.
+    Outcome run(const std::vector<std::string>& args, std::string stdout_path = {}) const {
+        if (stdout_path.empty()) stdout_path = path("stdout");
+        const std::string stderr_path = path("stderr");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, stderr_path.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<std::string> words = {TV_PSGEN_CLI};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        pid_t child = 0;
+        const int spawned =
+            posix_spawn(&child, TV_PSGEN_CLI, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        Outcome outcome;
+        if (spawned != 0) return outcome;
+        int wait_status = 0;
+        waitpid(child, &wait_status, 0);
+        outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+        if (stdout_path == path("stdout")) outcome.out = read_bytes(stdout_path);
+        outcome.err = read_bytes(stderr_path);
+        return outcome;
+    }
+
+    fs::path dir_;
+};
+
+void write_text(const std::string& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+TEST_F(Cli, HelpPrintsTheUsageOnStandardOutput) {
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"--help"}, {"build", "--help"}}) {
+        const Outcome o = run(args);
+        EXPECT_EQ(o.status, 0);
+        EXPECT_TRUE(o.out.starts_with("Usage:\n  tarnvale-psgen list\n")) << o.out;
+        EXPECT_NE(o.out.find("tarnvale-psgen build ID [NAME=VALUE ...] [--examples] [-o FILE]\n"),
+                  std::string::npos);
+        EXPECT_EQ(o.err, "");
+    }
+}
+
+TEST_F(Cli, UsageErrorsExitWithTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate"},
+        {"list", "extra"},
+        {"show"},
+        {"show", "large-mailboxes", "extra"},
+        {"build"},
+        {"build", "--examples"},
+        {"build", "large-mailboxes", "top"},
+        {"build", "large-mailboxes", "--top=50"},
+        {"build", "large-mailboxes", "top=50", "-o"},
+        {"--examples"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const Outcome o = run(args);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.out, "");
+        EXPECT_TRUE(o.err.starts_with("Usage:\n")) << o.err;
+    }
+}
+
+TEST_F(Cli, InputErrorsPrintTheBuildersMessageAlone) {
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"build", "no-such-task"}, "No such template: no-such-task\n"},
+        {{"show", "Large-Mailboxes"}, "No such template: Large-Mailboxes\n"},
+        {{"build", "disable-inactive-users"}, "Fill in: Inactive for at least (days)\n"},
+        {{"build", "disable-inactive-users", "days=", "--examples"},
+         "Fill in: Inactive for at least (days)\n"},
+        {{"build", "remove-from-all-groups", "user= ", "path=\u00A0"},
+         "Fill in: Username (sAMAccountName), Evidence CSV\n"},
+        {{"build", "find-files", "-o", path("never-written")},
+         "Fill in: Search under, Extensions, comma separated\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const Outcome o = run(c.args);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, c.message);
+    }
+    EXPECT_FALSE(fs::exists(path("never-written.ps1")));
+}
+
+TEST_F(Cli, ListPrintsIdTagAndNameInCatalogueOrder) {
+    const Outcome o = run({"list"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+    EXPECT_TRUE(
+        o.out.starts_with("disable-inactive-users\tCHANGES THINGS\tDisable inactive AD users\n"
+                          "export-group-membership\tREADS ONLY\tExport every group membership\n"))
+        << o.out;
+    EXPECT_TRUE(o.out.ends_with("empty-groups\tREADS ONLY\tFind empty and unused groups\n"));
+    std::string expected;
+    for (const auto& t : tvbase::psgen::list_templates())
+        expected +=
+            t.id + (t.destructive ? "\tCHANGES THINGS\t" : "\tREADS ONLY\t") + t.name + "\n";
+    EXPECT_EQ(o.out, expected);
+}
+
+TEST_F(Cli, ShowPrintsTheDetailsAndParameters) {
+    const Outcome o = run({"show", "disable-inactive-users"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out, "Disable inactive AD users\n"
+                     "Finds accounts that have not signed in for a given number of days and "
+                     "disables them. Dormant accounts are the ones nobody notices being used.\n"
+                     "Requires: ActiveDirectory module, rights to disable users\n"
+                     "Parameters (name, label, example):\n"
+                     "days\tInactive for at least (days)\t90\n"
+                     "ou\tSearch under OU (blank for whole domain)\tOU=Staff,DC=example,DC=com\n");
+
+    const Outcome none = run({"show", "empty-groups"});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_TRUE(none.out.ends_with("\nRequires: ActiveDirectory module (read only)\n"
+                                   "Parameters: none\n"))
+        << none.out;
+}
+
+TEST_F(Cli, BuildWritesTheScriptAsBuiltToStandardOutput) {
+    const std::vector<std::vector<std::string>> same_script = {
+        {"build", "disable-inactive-users", "--examples"},
+        {"build", "disable-inactive-users", "days=90", "ou=OU=Staff,DC=example,DC=com"},
+        {"build", "--examples", "disable-inactive-users", "days=90"},
+        {"build", "disable-inactive-users", "days=1", "days= 90 ", "--examples", "other=x"},
+    };
+    for (const auto& args : same_script) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const Outcome o = run(args);
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.out, fixture("disable-inactive-users.txt"));
+    }
+    const Outcome blank_ou = run({"build", "disable-inactive-users", "days=90"});
+    EXPECT_NE(blank_ou.out.find("\n$SearchBase = \"\"\n"), std::string::npos);
+}
+
+TEST_F(Cli, NonAsciiValuesSurvive) {
+    const Outcome o = run({"build", "force-password-change", "group=Финансы — Grüße 😀 \"x\""});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_NE(o.out.find("\n$Group = \"Финансы — Grüße 😀 \"x\"\"\n"), std::string::npos);
+}
+
+TEST_F(Cli, SaveWritesTheEncodedFileAndReportsThePath) {
+    const struct {
+        const char* given;
+        const char* written;
+    } cases[] = {
+        {"report", "report.ps1"},
+        {"REPORT.PS1", "REPORT.PS1"},
+        {"report.txt", "report.txt.ps1"},
+        {"Grüße", "Grüße.ps1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        const Outcome o = run({"build", "large-mailboxes", "--examples", "-o", path(c.given)});
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, "Saved " + path(c.written) + "\n");
+        EXPECT_EQ(read_bytes(path(c.written)), fixture("large-mailboxes.ps1"));
+        EXPECT_FALSE(fs::exists(path(c.written) + ".tmp"));
+    }
+    EXPECT_FALSE(fs::exists(path("report.txt")));
+}
+
+TEST_F(Cli, SaveReplacesAnEarlierFile) {
+    write_text(path("x.ps1"), "earlier");
+    const Outcome o = run({"build", "large-mailboxes", "top=50", "-o", path("x.ps1")});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(read_bytes(path("x.ps1")), fixture("large-mailboxes.ps1"));
+}
+
+TEST_F(Cli, AFailedSaveNamesThePathAndTheReason) {
+    // A directory in the way of the file.
+    fs::create_directory(path("taken.ps1"));
+    write_text(path("taken.ps1/inside"), "kept");
+    const Outcome taken = run({"build", "large-mailboxes", "--examples", "-o", path("taken")});
+    EXPECT_EQ(taken.status, 1);
+    EXPECT_EQ(taken.out, "");
+    const std::string prefix = "Could not save " + path("taken.ps1") + ": ";
+    EXPECT_TRUE(taken.err.starts_with(prefix)) << taken.err;
+    EXPECT_GT(taken.err.size(), prefix.size() + 1);
+    EXPECT_FALSE(taken.err.starts_with("Saved"));
+    EXPECT_TRUE(fs::is_directory(path("taken.ps1")));
+    EXPECT_EQ(read_bytes(path("taken.ps1/inside")), "kept");
+
+    // A directory that does not exist.
+    const Outcome missing = run({"build", "large-mailboxes", "--examples", "-o", path("no/x")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "Could not save " + path("no/x.ps1") + ": " +
+                               std::generic_category().message(ENOENT) + "\n");
+    EXPECT_FALSE(fs::exists(path("no")));
+}
+
+TEST_F(Cli, AFailedSaveLeavesTheEarlierFileIntact) {
+    write_text(path("x.ps1"), "earlier");
+    // A directory where the temporary file would go makes the write fail.
+    fs::create_directory(path("x.ps1.tmp"));
+    write_text(path("x.ps1.tmp/inside"), "kept");
+    const Outcome o = run({"build", "large-mailboxes", "--examples", "-o", path("x.ps1")});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(o.err.starts_with("Could not save " + path("x.ps1") + ": ")) << o.err;
+    EXPECT_EQ(read_bytes(path("x.ps1")), "earlier");
+}
+
+TEST_F(Cli, AFailedWriteToStandardOutputIsNoSuccess) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    const Outcome o = run({"build", "large-mailboxes", "--examples"}, "/dev/full");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err, "");
+}
+
+} // namespace
