@@ -50,6 +50,8 @@ extern const std::string_view HEADER;
 extern const std::string_view SAFETY_CHANGES;
 extern const std::string_view SAFETY_READS;
 
+// Initialised at start-up: read them from functions, not from other static
+// initializers.
 extern const std::vector<Template> TEMPLATES;
 extern const std::map<std::string, const Template*, std::less<>> BY_ID; // built once
 
