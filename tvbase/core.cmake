@@ -1,4 +1,6 @@
 # The kit's root module: files, version, per-user data directory, JSON documents.
-add_library(tvbase files.cpp)
+find_package(nlohmann_json 3 REQUIRED)
+add_library(tvbase files.cpp json_files.cpp json_reader.cpp json_writer.cpp store.cpp)
 target_include_directories(tvbase PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(tvbase PRIVATE tv_warnings)
+# PUBLIC: the document type of the interface is nlohmann's.
+target_link_libraries(tvbase PUBLIC nlohmann_json::nlohmann_json PRIVATE tv_warnings)

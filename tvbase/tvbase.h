@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +17,17 @@ inline constexpr std::string_view VERSION = "1.0.0";
 
 using Document = nlohmann::ordered_json;
 
+// A text that is not a JSON document, or a value that has no JSON form.
+class JsonError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Objects and arrays nest at most this deep, in what is written and in what
+// is read, so that every written document reads back and no input can
+// exhaust the stack.
+inline constexpr int MAX_JSON_DEPTH = 512;
+
 // The product's data directory (APPDATA, else home; then "Tarnvale"/product),
 // created with its parents. Throws std::filesystem::filesystem_error.
 std::filesystem::path store(std::string_view product);
@@ -24,6 +37,19 @@ Document load_json(const std::filesystem::path& path,
                    const std::optional<Document>& fallback = std::nullopt);
 
 // Writes `data` through path + ".tmp" and one atomic rename; returns path.
+// Throws JsonError for a value with no JSON form and
+// std::filesystem::filesystem_error for a path or file failure; either way
+// nothing at `path` has changed.
 std::filesystem::path save_json(const std::filesystem::path& path, const Document& data);
+
+// The document's file form: two-space indentation, CR LF line ends, every
+// character outside printable ASCII escaped. Throws JsonError for a binary
+// value, a string that is not UTF-8 or nesting beyond MAX_JSON_DEPTH.
+std::string write_json(const Document& data);
+
+// Parses one JSON document, also taking NaN, Infinity and -Infinity as
+// numbers; a repeated key keeps its last value at its first position.
+// Throws JsonError for anything else.
+Document read_json(std::string_view text);
 
 } // namespace tvbase

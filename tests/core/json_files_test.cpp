@@ -1,0 +1,243 @@
+// JSON documents on disk: load_json's fallbacks and save_json's promise that
+// a failed write leaves the earlier document complete.
+
+#include "support.h"
+
+#include "tvbase/files.h"
+
+#include <limits>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using tvbase::Document;
+using tvbase::load_json;
+using tvbase::save_json;
+using tvtest::read_bytes;
+using tvtest::same;
+using tvtest::TempDir;
+using tvtest::write_bytes;
+
+TEST(LoadJson, AMissingFileGivesANewEmptyObject) {
+    TempDir dir;
+    const Document doc = load_json(dir.path() / "missing.json");
+    EXPECT_TRUE(doc.is_object());
+    EXPECT_TRUE(doc.empty());
+}
+
+class FallbackOfMissingFile : public ::testing::TestWithParam<Document> {};
+
+TEST_P(FallbackOfMissingFile, IsReturnedEvenWhenEmptyOrFalse) {
+    TempDir dir;
+    EXPECT_TRUE(same(load_json(dir.path() / "missing.json", GetParam()), GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fallbacks, FallbackOfMissingFile,
+                         ::testing::Values(Document::array(), Document(false), Document(0),
+                                           Document(""), Document(nullptr),
+                                           Document({{"list", {1, 2}}})));
+
+struct FileCase {
+    const char* name;
+    std::string bytes;
+
+    friend void PrintTo(const FileCase& item, std::ostream* out) { *out << item.name; }
+};
+
+class UnreadableFile : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(UnreadableFile, GivesTheFallback) {
+    TempDir dir;
+    const fs::path path = dir.path() / "doc.json";
+    write_bytes(path, GetParam().bytes);
+    EXPECT_TRUE(same(load_json(path, Document::array()), Document::array()));
+    const Document without_fallback = load_json(path);
+    EXPECT_TRUE(without_fallback.is_object() && without_fallback.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, UnreadableFile,
+                         ::testing::Values(FileCase{"empty", ""},
+                                           FileCase{"byte_order_mark", "\xEF\xBB\xBF{\"a\": 1}"},
+                                           FileCase{"not_utf8", "{\"a\": \"\xFF\"}"},
+                                           FileCase{"truncated", "{\r\n  \"a\": [\r\n    1,"},
+                                           FileCase{"garbage_after", "{\"a\": 1} {"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LoadJson, ADirectoryGivesTheFallback) {
+    TempDir dir;
+    EXPECT_TRUE(same(load_json(dir.path(), Document(false)), Document(false)));
+}
+
+TEST(LoadJson, AFileHoldingNullReadsAsNullNotAsTheFallback) {
+    TempDir dir;
+    write_bytes(dir.path() / "null.json", "null");
+    EXPECT_TRUE(load_json(dir.path() / "null.json", Document::array()).is_null());
+}
+
+TEST(LoadJson, AFileWithLineFeedsReads) {
+    TempDir dir;
+    write_bytes(dir.path() / "lf.json", "{\n  \"a\": [\n    NaN\n  ]\n}\n");
+    const Document doc = load_json(dir.path() / "lf.json", Document::array());
+    ASSERT_TRUE(doc.is_object());
+    EXPECT_TRUE(std::isnan(doc["a"][0].get<double>()));
+}
+
+TEST(SaveJson, WritesNonAsciiAsEscapesAndReadsTheSameMapBack) {
+    TempDir dir;
+    const fs::path path = dir.path() / "names.json";
+    const Document doc = {{"name", "caf\xC3\xA9"}};
+    EXPECT_EQ(save_json(path, doc), path);
+    EXPECT_EQ(read_bytes(path), "{\r\n  \"name\": \"caf\\u00e9\"\r\n}");
+    EXPECT_TRUE(same(load_json(path), doc));
+}
+
+TEST(SaveJson, NotNumbersReadBackAsSuchNotAsTheFallback) {
+    TempDir dir;
+    const fs::path path = dir.path() / "numbers.json";
+    save_json(path,
+              {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()});
+    EXPECT_EQ(read_bytes(path), "[\r\n  NaN,\r\n  -Infinity\r\n]");
+    const Document doc = load_json(path, Document::object());
+    ASSERT_TRUE(doc.is_array());
+    ASSERT_EQ(doc.size(), 2u);
+    EXPECT_TRUE(std::isnan(doc[0].get<double>()));
+    EXPECT_EQ(doc[1].get<double>(), -std::numeric_limits<double>::infinity());
+}
+
+TEST(SaveJson, CreatesTheMissingParentDirectories) {
+    TempDir dir;
+    const fs::path path = dir.path() / "a" / "b" / "c" / "doc.json";
+    save_json(path, {{"k", 1}});
+    EXPECT_TRUE(same(load_json(path), {{"k", 1}}));
+}
+
+TEST(SaveJson, ReplacesTheEarlierDocumentAndLeavesNoTemporaryFile) {
+    TempDir dir;
+    const fs::path path = dir.path() / "doc.json";
+    write_bytes(fs::path(path) += ".tmp", "left over from a crash");
+    save_json(path, {{"version", 1}});
+    save_json(path, {{"version", 2}});
+    EXPECT_EQ(read_bytes(path), "{\r\n  \"version\": 2\r\n}");
+    EXPECT_FALSE(fs::exists(fs::path(path) += ".tmp"));
+}
+
+TEST(SaveJson, HandlesPathsOutsideAscii) {
+    TempDir dir;
+    const fs::path path = dir.path() /
+                          tvbase::utf8_path("donn\xC3\xA9"
+                                            "es") /
+                          tvbase::utf8_path("\xE2\x82\xAC.json");
+    save_json(path, {{"k", "v"}});
+    EXPECT_TRUE(same(load_json(path), {{"k", "v"}}));
+}
+
+// Runs the test from inside `dir`, so that a bare file name lands there if
+// anything is written at all.
+class InDirectory {
+  public:
+    explicit InDirectory(const fs::path& dir) : old_(fs::current_path()) { fs::current_path(dir); }
+    ~InDirectory() { fs::current_path(old_); }
+
+  private:
+    fs::path old_;
+};
+
+TEST(SaveJson, ABareFileNameFailsBeforeAnythingIsWritten) {
+    TempDir dir;
+    InDirectory inside(dir.path());
+    EXPECT_THROW(save_json("bare.json", {{"k", 1}}), fs::filesystem_error);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// A document whose earlier members are fine and whose value deep inside has
+// no JSON form, so that a writer streaming to the file would have begun.
+struct Unwritable {
+    const char* name;
+    Document late_value;
+
+    friend void PrintTo(const Unwritable& item, std::ostream* out) { *out << item.name; }
+};
+
+class SaveFailsPartWay : public ::testing::TestWithParam<Unwritable> {};
+
+TEST_P(SaveFailsPartWay, KeepsTheEarlierDocument) {
+    TempDir dir;
+    const fs::path path = dir.path() / "doc.json";
+    save_json(path, {{"saved", "earlier"}});
+    const std::string earlier = read_bytes(path);
+
+    Document doc = Document::object();
+    for (int i = 0; i < 1000; ++i)
+        doc["item " + std::to_string(i)] = std::string(100, 'x');
+    doc["nested"] = {{"list", {1, 2, GetParam().late_value}}};
+    EXPECT_THROW(save_json(path, doc), tvbase::JsonError);
+
+    EXPECT_EQ(read_bytes(path), earlier);
+    EXPECT_FALSE(fs::exists(fs::path(path) += ".tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(NoJsonForm, SaveFailsPartWay,
+                         ::testing::Values(Unwritable{"binary", Document::binary({1, 2, 3})},
+                                           Unwritable{"invalid_utf8", "broken \xC3("}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SaveJson, AParentThatCannotBeMadeFailsAndWritesNothing) {
+    TempDir dir;
+    write_bytes(dir.path() / "file", "in the way");
+    EXPECT_THROW(save_json(dir.path() / "file" / "doc.json", {{"k", 1}}), fs::filesystem_error);
+    EXPECT_EQ(read_bytes(dir.path() / "file"), "in the way");
+}
+
+#ifndef _WIN32
+// Caps the size of any file this process writes, so that writing the
+// temporary file fails after its first bytes, as on a full disk.
+class FileSizeCap {
+  public:
+    explicit FileSizeCap(rlim_t bytes) {
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit capped = old_;
+        capped.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &capped);
+    }
+    ~FileSizeCap() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+    FileSizeCap(const FileSizeCap&) = delete;
+    FileSizeCap& operator=(const FileSizeCap&) = delete;
+
+  private:
+    rlimit old_{};
+    void (*old_handler_)(int) = nullptr;
+};
+#endif
+
+TEST(SaveJson, AWriteFailingPartWayKeepsTheEarlierDocument) {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a per-process file size limit";
+#else
+    TempDir dir;
+    const fs::path path = dir.path() / "doc.json";
+    save_json(path, {{"saved", "earlier"}});
+    const std::string earlier = read_bytes(path);
+
+    Document doc = Document::array();
+    for (int i = 0; i < 2000; ++i)
+        doc.push_back(std::string(100, 'y'));
+    {
+        FileSizeCap cap(4096);
+        EXPECT_THROW(save_json(path, doc), fs::filesystem_error);
+    }
+    EXPECT_EQ(read_bytes(path), earlier);
+    EXPECT_FALSE(fs::exists(fs::path(path) += ".tmp"));
+#endif
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+// The per-user data directory: where it goes, and that it never falls back
+// somewhere else. HOME and APPDATA point into scratch directories throughout.
+
+#include "support.h"
+
+#include "tvbase/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tvbase::store;
+using tvtest::ScopedEnv;
+using tvtest::TempDir;
+
+class Store : public ::testing::Test {
+  protected:
+    TempDir home_;
+    TempDir appdata_;
+#ifdef _WIN32
+    ScopedEnv home_env_{"USERPROFILE", tvbase::path_utf8(home_.path())};
+#else
+    ScopedEnv home_env_{"HOME", tvbase::path_utf8(home_.path())};
+#endif
+};
+
+TEST_F(Store, WithoutAppdataUsesTheHomeDirectory) {
+    ScopedEnv appdata("APPDATA", std::nullopt);
+    const fs::path expected = home_.path() / "Tarnvale" / "notes";
+    EXPECT_EQ(store("notes"), expected);
+    EXPECT_TRUE(fs::is_directory(expected));
+}
+
+TEST_F(Store, WithAnEmptyAppdataUsesTheHomeDirectory) {
+    ScopedEnv appdata("APPDATA", "");
+    EXPECT_EQ(store("notes"), home_.path() / "Tarnvale" / "notes");
+}
+
+TEST_F(Store, WithAppdataUsesIt) {
+    ScopedEnv appdata("APPDATA", tvbase::path_utf8(appdata_.path()));
+    const fs::path expected = appdata_.path() / "Tarnvale" / "notes";
+    EXPECT_EQ(store("notes"), expected);
+    EXPECT_TRUE(fs::is_directory(expected));
+    EXPECT_FALSE(fs::exists(home_.path() / "Tarnvale"));
+}
+
+TEST_F(Store, AnExistingDirectoryIsFine) {
+    ScopedEnv appdata("APPDATA", std::nullopt);
+    const fs::path first = store("notes");
+    fs::create_directories(first / "kept");
+    EXPECT_EQ(store("notes"), first);
+    EXPECT_TRUE(fs::is_directory(first / "kept"));
+}
+
+TEST_F(Store, KeepsAProductNameOutsideAscii) {
+    ScopedEnv appdata("APPDATA", std::nullopt);
+    const fs::path dir = store("Caf\xC3\xA9");
+    EXPECT_EQ(tvbase::path_utf8(dir.filename()), "Caf\xC3\xA9");
+    EXPECT_TRUE(fs::is_directory(dir));
+}
+
+TEST_F(Store, FailsWhenAFileStandsWhereTheProductFolderBelongs) {
+    ScopedEnv appdata("APPDATA", std::nullopt);
+    fs::create_directories(home_.path() / "Tarnvale");
+    tvtest::write_bytes(home_.path() / "Tarnvale" / "notes", "a file");
+    EXPECT_THROW(store("notes"), fs::filesystem_error);
+    EXPECT_EQ(tvtest::read_bytes(home_.path() / "Tarnvale" / "notes"), "a file");
+}
+
+TEST_F(Store, FailsWhenAFileStandsWhereTheFamilyFolderBelongs) {
+    ScopedEnv appdata("APPDATA", std::nullopt);
+    tvtest::write_bytes(home_.path() / "Tarnvale", "a file");
+    EXPECT_THROW(store("notes"), fs::filesystem_error);
+}
+
+TEST_F(Store, FailsRatherThanFallingBackWhenAppdataCannotBeUsed) {
+    tvtest::write_bytes(appdata_.path() / "file", "a file");
+    ScopedEnv appdata("APPDATA", tvbase::path_utf8(appdata_.path() / "file" / "below"));
+    EXPECT_THROW(store("notes"), fs::filesystem_error);
+    EXPECT_FALSE(fs::exists(home_.path() / "Tarnvale"));
+}
+
+class NotOneFolderName : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(NotOneFolderName, IsRefusedAndNothingIsMade) {
+    TempDir home;
+    ScopedEnv home_env("HOME", tvbase::path_utf8(home.path()));
+    ScopedEnv appdata("APPDATA", tvbase::path_utf8(home.path()));
+    EXPECT_THROW(store(GetParam()), fs::filesystem_error);
+    EXPECT_TRUE(fs::is_empty(home.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Products, NotOneFolderName,
+                         ::testing::Values("", ".", "..", "a/b", "/absolute", "../escape"));
+
+} // namespace

@@ -1,0 +1,122 @@
+#pragma once
+
+// Helpers shared by the root module's tests: structural document comparison,
+// scratch directories and environment variables that are put back.
+
+#include "tvbase/tvbase.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace tvtest {
+
+using tvbase::Document;
+
+// Equal in structure, key order and number kind: a fractional number only
+// equals a fractional number with the same bits (so -0.0 differs from 0.0)
+// and NaN equals NaN; whole numbers compare by value, signed or not.
+inline bool same_document(const Document& a, const Document& b) {
+    if (a.is_number_float() || b.is_number_float()) {
+        if (!a.is_number_float() || !b.is_number_float()) return false;
+        const double x = a.get<double>();
+        const double y = b.get<double>();
+        if (std::isnan(x) || std::isnan(y)) return std::isnan(x) && std::isnan(y);
+        return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
+    }
+    if (a.is_number() && b.is_number()) return a == b;
+    if (a.type() != b.type() || a.size() != b.size()) return false;
+    if (a.is_object()) {
+        auto left = a.items().begin();
+        for (const auto& right : b.items()) {
+            if (left.key() != right.key() || !same_document(left.value(), right.value()))
+                return false;
+            ++left;
+        }
+        return true;
+    }
+    if (a.is_array()) {
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!same_document(a[i], b[i])) return false;
+        return true;
+    }
+    return a == b;
+}
+
+inline ::testing::AssertionResult same(const Document& actual, const Document& expected) {
+    if (same_document(actual, expected)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "got " << actual.dump(-1, ' ', true) << "\nwant " << expected.dump(-1, ' ', true);
+}
+
+inline std::string read_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+inline void write_bytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// A fresh directory under the system's temporary folder, removed afterwards.
+class TempDir {
+  public:
+    TempDir() {
+        std::random_device entropy;
+        path_ = std::filesystem::temp_directory_path() /
+                ("tv-core-test-" + std::to_string(entropy()) + std::to_string(entropy()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// Sets (or, with nullopt, removes) an environment variable for one scope.
+class ScopedEnv {
+  public:
+    ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
+        if (const char* old = std::getenv(name_.c_str())) old_ = old;
+        put(value);
+    }
+    ~ScopedEnv() { put(old_); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    std::string name_;
+    std::optional<std::string> old_;
+
+    void put(const std::optional<std::string>& value) {
+#ifdef _WIN32
+        _putenv_s(name_.c_str(), value ? value->c_str() : "");
+#else
+        if (value)
+            setenv(name_.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name_.c_str());
+#endif
+    }
+};
+
+} // namespace tvtest
