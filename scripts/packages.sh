@@ -16,3 +16,4 @@ install_missing() {
 
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev nlohmann-json3-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev)
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
