@@ -1,6 +1,6 @@
 // A recursive-descent JSON reader. It is written by hand because the file form
-// holds the words NaN, Infinity and -Infinity, which no strict JSON parser
-// takes, and because the rules for a byte-order mark, repeated keys and
+// holds the words NaN, Infinity and -Infinity, which strict JSON parsers
+// refuse, and because the rules for a byte-order mark, repeated keys and
 // nesting depth are this module's own.
 
 #include "tvbase/tvbase.h"

@@ -8,7 +8,9 @@
 #include <system_error>
 
 #ifdef _WIN32
-#include <cwchar>
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #else
 #include <pwd.h>
 #include <unistd.h>
@@ -27,8 +29,13 @@ std::filesystem::path environment_path(const char* name) {
 #ifdef _WIN32
     // The wide call, so that a folder name outside the ANSI code page survives.
     const std::wstring wide_name(name, name + std::char_traits<char>::length(name));
-    const wchar_t* value = _wgetenv(wide_name.c_str());
-    return value ? std::filesystem::path(value) : std::filesystem::path();
+    const DWORD size = GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
+    if (size == 0) return {};
+    std::wstring value(size, L'\0');
+    const DWORD length = GetEnvironmentVariableW(wide_name.c_str(), value.data(), size);
+    if (length == 0 || length >= size) return {};
+    value.resize(length);
+    return std::filesystem::path(value);
 #else
     const char* value = std::getenv(name);
     return value ? utf8_path(value) : std::filesystem::path();

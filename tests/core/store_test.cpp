@@ -79,14 +79,13 @@ TEST_F(Store, FailsRatherThanFallingBackWhenAppdataCannotBeUsed) {
     EXPECT_FALSE(fs::exists(home_.path() / "Tarnvale"));
 }
 
-class NotOneFolderName : public ::testing::TestWithParam<std::string> {};
+class NotOneFolderName : public Store, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(NotOneFolderName, IsRefusedAndNothingIsMade) {
-    TempDir home;
-    ScopedEnv home_env("HOME", tvbase::path_utf8(home.path()));
-    ScopedEnv appdata("APPDATA", tvbase::path_utf8(home.path()));
+    ScopedEnv appdata("APPDATA", tvbase::path_utf8(appdata_.path()));
     EXPECT_THROW(store(GetParam()), fs::filesystem_error);
-    EXPECT_TRUE(fs::is_empty(home.path()));
+    EXPECT_TRUE(fs::is_empty(appdata_.path()));
+    EXPECT_TRUE(fs::is_empty(home_.path()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Products, NotOneFolderName,

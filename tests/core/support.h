@@ -96,7 +96,7 @@ class TempDir {
 class ScopedEnv {
   public:
     ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
-        if (const char* old = std::getenv(name_.c_str())) old_ = old;
+        old_ = get();
         put(value);
     }
     ~ScopedEnv() { put(old_); }
@@ -106,6 +106,20 @@ class ScopedEnv {
   private:
     std::string name_;
     std::optional<std::string> old_;
+
+    std::optional<std::string> get() const {
+#ifdef _WIN32
+        char* value = nullptr;
+        std::size_t length = 0;
+        if (_dupenv_s(&value, &length, name_.c_str()) != 0 || !value) return std::nullopt;
+        std::string copy(value);
+        std::free(value);
+        return copy;
+#else
+        const char* value = std::getenv(name_.c_str());
+        return value ? std::optional<std::string>(value) : std::nullopt;
+#endif
+    }
 
     void put(const std::optional<std::string>& value) {
 #ifdef _WIN32
