@@ -1,0 +1,80 @@
+#pragma once
+
+// The window shell: the main window of every tool built on the kit, its
+// status line and badges, and the kit's one way of running slow work.
+
+#include <QString>
+
+#include <any>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace tvbase::ui {
+
+// Full path of the shipped data file `name`: in the source tree when the
+// program runs from its build tree, beside the program otherwise. Whether the
+// file exists is not tested.
+QString resource(const QString& name);
+
+// The product's per-user data directory (see tvbase::store).
+std::filesystem::path appdata(const QString& product);
+
+// Calls `action` whenever the left mouse button is pressed on `widget`.
+void on_press(QWidget* widget, std::function<void()> action);
+
+// The window of the most recently built App that still exists, or null; the
+// kit's dialogs belong to it.
+QWidget* main_window();
+
+namespace detail {
+struct WorkGate;
+}
+
+// The main window of a tool. Owns the top-level window rather than being one.
+// Built in this order: title strip (title, badge area), tagline, body,
+// footer (status line, web site link). The window is shown at once.
+class App {
+  public:
+    App(const QString& title, const QString& tagline, int width = 1040, int height = 740,
+        const QString& icon = QStringLiteral("icon.ico"));
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    QWidget* root;       // the top-level window
+    QWidget* head_right; // badge area at the right end of the title strip
+    QWidget* body;       // filled by the tool (it has no layout of its own yet)
+    QLabel* status;      // status line in the footer
+
+    // Shows `text` on the status line in `colour` (INK_3 when empty) and
+    // redraws at once, before returning to the caller.
+    void say(const QString& text, std::string_view colour = {});
+    // Adds a label in `colour` to the right of the earlier badges.
+    QLabel* badge(const QString& text, std::string_view colour);
+
+    using Outcome = std::any;
+    using Done = std::function<void(Outcome result, std::exception_ptr error)>;
+    // Runs fn on a new thread that does not keep the program alive. Afterwards,
+    // on the UI thread, the button is enabled again with its text from before
+    // the work, then done gets fn's result, or an empty result and the
+    // exception fn threw. While fn runs the button is disabled and shows
+    // busy_label. A done that is still pending when the App is destroyed is
+    // dropped.
+    void work(std::function<Outcome()> fn, Done done, QPushButton* button = nullptr,
+              const QString& busy_label = QStringLiteral("Working\u2026"));
+
+    // Runs the event loop until the window is closed.
+    int run();
+
+  private:
+    std::shared_ptr<detail::WorkGate> gate_;
+};
+
+} // namespace tvbase::ui

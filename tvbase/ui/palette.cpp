@@ -1,0 +1,26 @@
+#include "tvbase/ui/palette.h"
+
+namespace tvbase::ui {
+
+QColor qcolour(std::string_view colour) {
+    return QColor(QString::fromLatin1(colour.data(), static_cast<qsizetype>(colour.size())));
+}
+
+QFont qfont(const theme::Font& font) {
+    QFont result(QString::fromUtf8(font.family.data(), static_cast<qsizetype>(font.family.size())));
+    result.setPointSize(font.points);
+    result.setWeight(font.weight == theme::Weight::bold ? QFont::Bold : QFont::Normal);
+    result.setStyleHint(font.monospace() ? QFont::Monospace : QFont::SansSerif);
+    return result;
+}
+
+theme::Font heading_font(int points) {
+    return {theme::FONT_B.family, points, theme::Weight::bold};
+}
+
+std::string_view severity_colour(const QString& severity) {
+    const auto found = theme::SEVERITY.find(severity.toStdString());
+    return found == theme::SEVERITY.end() ? theme::INK_3 : found->second;
+}
+
+} // namespace tvbase::ui

@@ -1,0 +1,125 @@
+#include "tvbase/ui/scroller.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "tvbase/ui/linked_bar.h"
+#include "tvbase/ui/style.h"
+
+namespace tvbase::ui {
+namespace {
+
+constexpr int NOTCH = 120;
+
+// The one scroller whose wheel handler is bound to the whole application.
+QPointer<Scroller> wheel_owner;
+
+QVBoxLayout* bare_column(QWidget* widget) {
+    auto* column = new QVBoxLayout(widget);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
+}
+
+QWidget* ground(QWidget* widget) {
+    style::set_role(widget, style::Role::ground);
+    return widget;
+}
+
+} // namespace
+
+Scroller::Scroller(QWidget* parent) {
+    outer = ground(new QWidget(parent));
+    outer->hide();
+    setParent(outer);
+
+    canvas = new QScrollArea(outer);
+    ground(canvas);
+    canvas->setFrameShape(QFrame::NoFrame);
+    canvas->setFocusPolicy(Qt::NoFocus);
+    canvas->setWidgetResizable(true);
+    bar = new QScrollBar(Qt::Vertical, outer);
+    style::set_role(bar, style::Role::bar);
+    link_bar(canvas, bar);
+
+    // The canvas stretches `window` to its width and to at least its height;
+    // `inner` keeps its own height at the top of it.
+    window = ground(new QWidget);
+    inner = ground(new QWidget(window));
+    bare_column(inner);
+    QVBoxLayout* window_column = bare_column(window);
+    window_column->addWidget(inner);
+    window_column->addStretch(1);
+    canvas->setWidget(window);
+    ground(canvas->viewport());
+
+    auto* row = new QHBoxLayout(outer);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(canvas, 1);
+    row->addWidget(bar);
+
+    canvas->installEventFilter(this);
+    canvas->viewport()->installEventFilter(this);
+}
+
+Scroller::~Scroller() {
+    if (wheel_owner == this) unbind_wheel();
+}
+
+Scroller& Scroller::pack(int stretch) {
+    QWidget* parent = outer->parentWidget();
+    if (!parent->layout()) bare_column(parent);
+    if (auto* box = qobject_cast<QBoxLayout*>(parent->layout()))
+        box->addWidget(outer, stretch);
+    else
+        parent->layout()->addWidget(outer);
+    outer->show();
+    return *this;
+}
+
+void Scroller::clear() {
+    const auto children = inner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children)
+        delete child;
+}
+
+void Scroller::bind_wheel() {
+    if (wheel_owner && wheel_owner != this) wheel_owner->unbind_wheel();
+    wheel_owner = this;
+    qApp->installEventFilter(this);
+}
+
+void Scroller::unbind_wheel() {
+    if (wheel_owner) qApp->removeEventFilter(wheel_owner);
+    wheel_owner = nullptr;
+}
+
+bool Scroller::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == canvas && event->type() == QEvent::Enter)
+        bind_wheel();
+    else if (watched == canvas && event->type() == QEvent::Leave)
+        unbind_wheel();
+    else if (event->type() == QEvent::Wheel && wheel_owner == this) {
+        _wheel(static_cast<QWheelEvent*>(event));
+        event->accept();
+        return true;
+    } else if (event->type() == QEvent::Wheel && watched == canvas->viewport()) {
+        // The canvas moves by the kit's wheel rule only, never by its own.
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Scroller::_wheel(QWheelEvent* event) {
+    const int units = -event->angleDelta().y() / NOTCH;
+    const int unit = canvas->viewport()->height() / 10;
+    QScrollBar* view = canvas->verticalScrollBar();
+    view->setValue(view->value() + units * unit);
+}
+
+} // namespace tvbase::ui

@@ -1,0 +1,152 @@
+#include "tvbase/ui/style.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QWidget>
+
+#include <vector>
+
+#include "tvbase/theme/theme.h"
+
+namespace tvbase::ui::style {
+namespace {
+
+constexpr char ROLE_PROPERTY[] = "kit";
+constexpr char TONE_PROPERTY[] = "tone";
+constexpr char SHEET_MARK[] = "/* tvbase kit style */";
+
+const char* role_name(Role role) {
+    switch (role) {
+    case Role::ground:
+        return "ground";
+    case Role::card:
+        return "card";
+    case Role::row:
+        return "row";
+    case Role::entry:
+        return "entry";
+    case Role::button:
+        return "button";
+    case Role::mono_box:
+        return "mono-box";
+    case Role::mono_text:
+        return "mono-text";
+    case Role::bar:
+        return "bar";
+    }
+    return "";
+}
+
+const char* tone_name(Tone tone) {
+    switch (tone) {
+    case Tone::normal:
+        return "normal";
+    case Tone::primary:
+        return "primary";
+    case Tone::danger:
+        return "danger";
+    case Tone::primary_danger:
+        return "primary-danger";
+    }
+    return "";
+}
+
+QString q(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Colours of buttons that are written where they are used: the danger red and
+// the white text of primary, danger and pressed buttons.
+constexpr std::string_view DANGER_RED = "#7A2020";
+constexpr std::string_view WHITE = "#FFFFFF";
+
+} // namespace
+
+QString sheet() {
+    using namespace theme;
+    // Placeholders: %G GROUND, %C CARD, %D CARD_2, %L LINE, %I INK, %J INK_2,
+    // %K INK_3, %B BLUE, %Y CYAN, %R danger red, %W white.
+    QString text = QStringLiteral(R"(%MARK
+*[kit="ground"] { background-color: %G; }
+QScrollArea[kit="ground"] { border: none; }
+QFrame[kit="card"] { background-color: %C; border: 1px solid %L; }
+QFrame[kit="row"] { background-color: %C; border: none; margin: 1px; }
+QLineEdit[kit="entry"] { background-color: %D; color: %I; border: 1px solid %L; padding: 0px; }
+QLineEdit[kit="entry"]:focus { border-color: palette(highlight); }
+QFrame[kit="mono-box"] { background-color: %D; border: 1px solid %L; }
+QPlainTextEdit[kit="mono-text"] { background-color: %D; color: %J; border: none; }
+QScrollBar[kit="bar"]:vertical { background: %G; border: none; width: 16px; margin: 16px 0px 16px 0px; }
+QScrollBar[kit="bar"]::handle:vertical { background: %C; border: none; min-height: 24px; }
+QScrollBar[kit="bar"]::sub-line:vertical { background: %C; border: none; height: 16px; subcontrol-position: top; subcontrol-origin: margin; }
+QScrollBar[kit="bar"]::add-line:vertical { background: %C; border: none; height: 16px; subcontrol-position: bottom; subcontrol-origin: margin; }
+QScrollBar[kit="bar"]::add-page:vertical, QScrollBar[kit="bar"]::sub-page:vertical { background: none; }
+QPushButton[kit="button"] { background-color: %C; color: %I; border: none; padding: 7px 16px; }
+QPushButton[kit="button"]:pressed { background-color: %L; color: %W; }
+QPushButton[kit="button"][tone="primary"] { background-color: %B; color: %W; }
+QPushButton[kit="button"][tone="primary"]:pressed { background-color: %Y; }
+QPushButton[kit="button"][tone="danger"] { background-color: %R; color: %W; }
+QPushButton[kit="button"][tone="danger"]:pressed { background-color: %L; }
+QPushButton[kit="button"][tone="primary-danger"] { background-color: %R; color: %W; }
+QPushButton[kit="button"][tone="primary-danger"]:pressed { background-color: %Y; }
+QPushButton[kit="button"]:disabled { color: %K; }
+)");
+    const std::vector<std::pair<QString, std::string_view>> colours{
+        {"%G", GROUND}, {"%C", CARD},       {"%D", CARD_2}, {"%L", LINE},
+        {"%I", INK},    {"%J", INK_2},      {"%K", INK_3},  {"%B", BLUE},
+        {"%Y", CYAN},   {"%R", DANGER_RED}, {"%W", WHITE},
+    };
+    text.replace(QStringLiteral("%MARK"), QString::fromLatin1(SHEET_MARK));
+    for (const auto& [placeholder, colour] : colours)
+        text.replace(placeholder, q(colour));
+    return text;
+}
+
+void install() {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || app->styleSheet().contains(QString::fromLatin1(SHEET_MARK))) return;
+    app->setStyleSheet(app->styleSheet() + sheet());
+}
+
+void set_role(QWidget* widget, Role role) {
+    install();
+    widget->setProperty(ROLE_PROPERTY, QString::fromLatin1(role_name(role)));
+}
+
+void set_tone(QPushButton* button, Tone tone) {
+    button->setProperty(TONE_PROPERTY, QString::fromLatin1(tone_name(tone)));
+}
+
+QString mask_sheet(QChar mask) {
+    return QStringLiteral("lineedit-password-character: %1;").arg(mask.unicode());
+}
+
+QColor background_of(QWidget* widget) {
+    std::vector<QWidget*> chain;
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        chain.push_back(w);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        (*it)->ensurePolished();
+    // Under a style sheet, palettes are not inherited: a widget without a
+    // background of its own shows that of the nearest ancestor with one.
+    for (QWidget* w : chain) {
+        if (w->palette().isBrushSet(QPalette::Active, w->backgroundRole()) || w->isWindow())
+            return w->palette().color(w->backgroundRole());
+    }
+    return widget->palette().color(widget->backgroundRole());
+}
+
+void paint(QWidget* widget, const QColor& text, const QColor& background) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Window, background);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void set_text_colour(QWidget* widget, const QColor& text) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, text);
+    widget->setPalette(palette);
+}
+
+} // namespace tvbase::ui::style

@@ -1,0 +1,251 @@
+#include "tvbase/ui/widgets.h"
+
+#include <QFontMetricsF>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "tvbase/ui/linked_bar.h"
+#include "tvbase/ui/pack_layout.h"
+#include "tvbase/ui/palette.h"
+#include "tvbase/ui/style.h"
+
+namespace tvbase::ui {
+namespace {
+
+constexpr int BORDER = 1;
+constexpr int WRAP_AT = 760;
+constexpr int LINE_INDENT = 20;
+constexpr int EVIDENCE_LIMIT = 400;
+
+QLayout* column_of(QWidget* parent) {
+    if (!parent->layout()) {
+        auto* column = new QVBoxLayout(parent);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+    }
+    return parent->layout();
+}
+
+// A card reports only its border as its size, whatever it holds.
+class CardFrame : public QFrame {
+  public:
+    using QFrame::QFrame;
+    QSize sizeHint() const override { return {2 * BORDER, 2 * BORDER}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+// An input whose natural width is a number of average characters.
+class Entry : public QLineEdit {
+  public:
+    Entry(QWidget* parent, int characters) : QLineEdit(parent), characters_(characters) {}
+
+    QSize sizeHint() const override {
+        // Qt's own hint is 17 'x' wide plus margins and frame; keep the rest.
+        QSize hint = QLineEdit::sizeHint();
+        const QFontMetrics metrics(font());
+        const int qt_text = metrics.horizontalAdvance(QLatin1Char('x')) * 17;
+        hint.setWidth(hint.width() - qt_text + metrics.averageCharWidth() * characters_);
+        return hint;
+    }
+
+  private:
+    int characters_;
+};
+
+// A text area whose natural height is a number of lines, with an inner
+// margin of 10 pixels left and right and 8 above and below.
+class MonoText : public QPlainTextEdit {
+  public:
+    MonoText(QWidget* parent, int lines) : QPlainTextEdit(parent), lines_(lines) {
+        document()->setDocumentMargin(0);
+        setViewportMargins(MARGIN_X, MARGIN_Y, MARGIN_X, MARGIN_Y);
+    }
+
+    QSize sizeHint() const override {
+        QSize hint = QPlainTextEdit::sizeHint();
+        const QFontMetrics metrics(font());
+        hint.setHeight(lines_ * metrics.lineSpacing() + 2 * MARGIN_Y + 2 * frameWidth());
+        return hint;
+    }
+
+  private:
+    static constexpr int MARGIN_X = 10;
+    static constexpr int MARGIN_Y = 8;
+    int lines_;
+};
+
+style::Tone tone_of(bool primary, bool danger) {
+    if (primary && danger) return style::Tone::primary_danger;
+    if (danger) return style::Tone::danger;
+    return primary ? style::Tone::primary : style::Tone::normal;
+}
+
+void set_wrap(QPlainTextEdit* text, Wrap wrap) {
+    text->setLineWrapMode(wrap == Wrap::none ? QPlainTextEdit::NoWrap
+                                             : QPlainTextEdit::WidgetWidth);
+    if (wrap != Wrap::none)
+        text->setWordWrapMode(wrap == Wrap::character ? QTextOption::WrapAnywhere
+                                                      : QTextOption::WordWrap);
+}
+
+// The first `count` characters (code points) of `text`.
+QString first_characters(const QString& text, int count) {
+    qsizetype end = 0;
+    for (int taken = 0; taken < count && end < text.size(); ++taken) {
+        const bool pair = text.at(end).isHighSurrogate() && end + 1 < text.size() &&
+                          text.at(end + 1).isLowSurrogate();
+        end += pair ? 2 : 1;
+    }
+    return text.left(end);
+}
+
+// A line below a finding's title: set in 20 pixels, `top` pixels below the
+// line above, wrapping at 760 pixels whatever the row's width. It is never
+// narrower than its text (up to 760 pixels), so a narrow row cuts off its
+// right end instead of wrapping it sooner.
+QLabel* finding_line(QWidget* row, const QString& text, std::string_view colour,
+                     const theme::Font& font, int top, const char* name) {
+    QLabel* line = label(row, text, colour, font);
+    line->setObjectName(QString::fromLatin1(name));
+    line->setWordWrap(true);
+    line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    line->setContentsMargins(LINE_INDENT, top, 0, 0);
+    const auto natural =
+        static_cast<int>(std::ceil(QFontMetricsF(line->font()).size(0, text).width()));
+    line->setMinimumWidth(LINE_INDENT + std::min(natural, WRAP_AT));
+    line->setMaximumWidth(LINE_INDENT + WRAP_AT);
+    return line;
+}
+
+// The dot and the title at their natural widths, then the severity word at
+// the right end, which a narrow row cuts off first.
+QWidget* finding_title(QWidget* row, const QString& severity, const QString& title) {
+    const std::string_view colour = severity_colour(severity);
+    auto* line = new QWidget(row);
+    auto* pack = new PackLayout(Qt::Horizontal, line);
+    QLabel* dot = label(line, QStringLiteral("\u25CF"), colour, theme::FONT);
+    dot->setObjectName(QStringLiteral("dot"));
+    dot->setContentsMargins(0, 0, 8, 0);
+    pack->pack(dot);
+    QLabel* name = label(line, title, theme::INK, theme::FONT_B);
+    name->setObjectName(QStringLiteral("title"));
+    pack->pack(name);
+    pack->pack_gap(0, true);
+    QLabel* word = label(line, severity.toUpper(), colour, theme::MONO_S);
+    word->setObjectName(QStringLiteral("severity"));
+    pack->pack(word);
+    return line;
+}
+
+} // namespace
+
+QFrame* card(QWidget* parent, [[maybe_unused]] int pad) {
+    auto* frame = new CardFrame(parent);
+    style::set_role(frame, style::Role::card);
+    return frame;
+}
+
+QLabel* heading(QWidget* parent, const QString& text, int size) {
+    return label(parent, text, theme::INK, heading_font(size));
+}
+
+QLabel* label(QWidget* parent, const QString& text, std::string_view colour,
+              std::optional<theme::Font> font) {
+    style::install();
+    auto* result = new QLabel(parent);
+    result->setTextFormat(Qt::PlainText);
+    result->setText(text);
+    result->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const bool no_font = !font || font->family.empty();
+    result->setFont(qfont(no_font ? theme::FONT : *font));
+    style::paint(result, qcolour(colour.empty() ? theme::INK_2 : colour),
+                 style::background_of(parent));
+    return result;
+}
+
+QLineEdit* entry(QWidget* parent, int width, const QString& show) {
+    auto* input = new Entry(parent, width);
+    style::set_role(input, style::Role::entry);
+    input->setFont(qfont(theme::MONO));
+    if (!show.isEmpty()) {
+        input->setEchoMode(QLineEdit::Password);
+        input->setStyleSheet(style::mask_sheet(show.at(0)));
+    }
+    return input;
+}
+
+QLineEdit* field(QWidget* parent, const QString& caption, const QString& value, int width,
+                 const QString& show) {
+    QLayout* column = column_of(parent);
+    QLabel* title = label(parent, caption, theme::INK_2, theme::FONT_SUB);
+    title->setContentsMargins(0, 8, 0, 2);
+    column->addWidget(title);
+    QLineEdit* input = entry(parent, width, show);
+    input->setText(value);
+    input->setTextMargins(0, 4, 0, 4);
+    column->addWidget(input);
+    return input;
+}
+
+QPushButton* button(QWidget* parent, const QString& text, std::function<void()> command,
+                    bool primary, bool danger) {
+    auto* result = new QPushButton(text, parent);
+    style::set_role(result, style::Role::button);
+    style::set_tone(result, tone_of(primary, danger));
+    result->setFont(qfont(theme::FONT_B));
+    result->setCursor(Qt::PointingHandCursor);
+    QObject::connect(result, &QPushButton::clicked, result, [command = std::move(command)] {
+        if (command) command();
+    });
+    return result;
+}
+
+MonoBox mono_box(QWidget* parent, int height, Wrap wrap) {
+    auto* outer = new QFrame(parent);
+    style::set_role(outer, style::Role::mono_box);
+    auto* text = new MonoText(outer, height);
+    style::set_role(text, style::Role::mono_text);
+    text->setFont(qfont(theme::MONO));
+    set_wrap(text, wrap);
+    auto* bar = new QScrollBar(Qt::Vertical, outer);
+    style::set_role(bar, style::Role::bar);
+    link_bar(text, bar);
+    auto* row = new QHBoxLayout(outer);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(text, 1);
+    row->addWidget(bar);
+    return {outer, text};
+}
+
+QWidget* finding_row(QWidget* parent, const QString& severity, const QString& title,
+                     const QString& detail, const QString& fix, const QString& evidence) {
+    QLayout* column = column_of(parent);
+    auto* row = new QFrame(parent);
+    row->setObjectName(QStringLiteral("finding"));
+    style::set_role(row, style::Role::row);
+    auto* lines = new QVBoxLayout(row);
+    lines->setContentsMargins(14, 10, 14, 10);
+    lines->setSpacing(0);
+    lines->addWidget(finding_title(row, severity, title));
+    lines->addWidget(finding_line(row, detail, theme::INK_2, theme::FONT_SUB, 4, "detail"));
+    if (!evidence.isEmpty())
+        lines->addWidget(finding_line(row, first_characters(evidence, EVIDENCE_LIMIT), theme::CYAN,
+                                      theme::MONO_S, 3, "evidence"));
+    if (!fix.isEmpty())
+        lines->addWidget(finding_line(row, QStringLiteral("Fix: ") + fix, theme::GOOD,
+                                      theme::FONT_SUB, 3, "fix"));
+    column->addWidget(row);
+    return row;
+}
+
+} // namespace tvbase::ui

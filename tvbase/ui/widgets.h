@@ -1,0 +1,67 @@
+#pragma once
+
+// Widget factories: the recurring elements of every tool's screens, in the
+// kit's colours and fonts. They return the new widget unplaced, except
+// `field` and `finding_row`, which append their widgets to the parent's
+// layout; a parent without a layout first gets a QVBoxLayout with no margins
+// and no spacing. Space that a factory puts around its widget belongs to the
+// widget (its contents margins), so destroying the widget takes it along.
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "tvbase/theme/theme.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+namespace tvbase::ui {
+
+// A container on CARD with a 1-pixel LINE border. Its size does not follow
+// its content: the caller sizes it or lets a layout stretch it. `pad` is
+// accepted and applied to nothing.
+QFrame* card(QWidget* parent, int pad = 14);
+
+// A label in INK, "Segoe UI" bold at `size` points, on the parent's background.
+QLabel* heading(QWidget* parent, const QString& text, int size = 11);
+
+// A label on the background the parent shows now, in `colour` (INK_2 when
+// empty) and `font` (FONT when none), anchored left, not wrapping.
+QLabel* label(QWidget* parent, const QString& text, std::string_view colour = {},
+              std::optional<theme::Font> font = std::nullopt);
+
+// A single-line input `width` average MONO characters wide; when `show` is
+// not empty every character is displayed as its first character.
+QLineEdit* entry(QWidget* parent, int width = 32, const QString& show = {});
+
+// Appends a caption and an input holding `value` to the parent; returns the input.
+QLineEdit* field(QWidget* parent, const QString& caption, const QString& value = {}, int width = 32,
+                 const QString& show = {});
+
+// A flat push button that calls `command` when clicked.
+QPushButton* button(QWidget* parent, const QString& text, std::function<void()> command,
+                    bool primary = false, bool danger = false);
+
+// Line wrapping of a mono box: none, at any character, or between words.
+enum class Wrap { none, character, word };
+
+struct MonoBox {
+    QFrame* outer;        // CARD_2 with a 1-pixel LINE border
+    QPlainTextEdit* text; // the editable text area, `height` lines tall
+};
+MonoBox mono_box(QWidget* parent, int height = 14, Wrap wrap = Wrap::none);
+
+// Appends the block of one finding to the parent and returns it: the severity
+// dot, the title and the severity word; the detail; the evidence (its first
+// 400 characters) and "Fix: " with the fix, each only when not empty.
+QWidget* finding_row(QWidget* parent, const QString& severity, const QString& title,
+                     const QString& detail, const QString& fix = {}, const QString& evidence = {});
+
+} // namespace tvbase::ui
