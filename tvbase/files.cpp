@@ -25,7 +25,8 @@ std::string path_utf8(const std::filesystem::path& path) {
 namespace {
 
 [[noreturn]] void fail(const std::string& what, const std::filesystem::path& path, int error) {
-    throw std::filesystem::filesystem_error(what, path, std::error_code(error, std::generic_category()));
+    throw std::filesystem::filesystem_error(what, path,
+                                            std::error_code(error, std::generic_category()));
 }
 
 std::FILE* open_for_writing(const std::filesystem::path& path) {
@@ -46,8 +47,10 @@ int flush_to_disk(std::FILE* file) {
     return 0;
 }
 
-// Writes and closes the temporary file; returns 0 or the errno of the failure.
-int write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
+// Writes, flushes and closes the temporary file; returns 0 or the errno of the
+// failure. A file it opened but could not finish is removed again; whatever
+// stood at that name and could not be opened is left alone.
+int write_temporary(const std::filesystem::path& path, std::string_view bytes) {
     std::FILE* file = open_for_writing(path);
     if (!file) return errno;
     int error = 0;
@@ -55,6 +58,10 @@ int write_whole_file(const std::filesystem::path& path, std::string_view bytes) 
         error = errno ? errno : EIO;
     if (!error) error = flush_to_disk(file);
     if (std::fclose(file) != 0 && !error) error = errno;
+    if (error) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
     return error;
 }
 
@@ -64,11 +71,7 @@ void write_file_atomically(const std::filesystem::path& path, std::string_view b
     std::filesystem::path temporary = path;
     temporary += ".tmp";
     errno = 0;
-    if (const int error = write_whole_file(temporary, bytes)) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        fail("cannot write", path, error);
-    }
+    if (const int error = write_temporary(temporary, bytes)) fail("cannot write", path, error);
     std::error_code renamed;
     std::filesystem::rename(temporary, path, renamed);
     if (renamed) {
