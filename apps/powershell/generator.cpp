@@ -1,0 +1,396 @@
+#include "apps/powershell/generator.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QClipboard>
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSizePolicy>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <utility>
+
+#include "tvbase/files.h"
+
+namespace tarnvale::powershell {
+
+namespace psgen = tvbase::psgen;
+namespace theme = tvbase::theme;
+namespace ui = tvbase::ui;
+
+namespace {
+
+const QString TITLE = QStringLiteral("PowerShell Generator");
+const QString TAGLINE = QStringLiteral("Ready-to-review scripts for Active Directory, Exchange and "
+                                       "Microsoft 365. Nothing is ever executed here.");
+const QString BADGE = QStringLiteral("Offline \u00B7 generation only");
+const QString OPENING = QStringLiteral("Pick a task, fill in the blanks, press Generate.");
+const QString WARNING = QStringLiteral("This one changes things. It is generated with -WhatIf on, "
+                                       "so the first run only reports what it would do.");
+const QString GENERATE_FIRST = QStringLiteral("Generate it first.");
+
+constexpr int WIDTH = 1120;
+constexpr int HEIGHT = 800;
+constexpr int PICKER_WIDTH = 330;
+constexpr int COLUMN_GAP = 16;
+constexpr int NAME_WRAP = 270;
+constexpr int FIELD_CHARS = 48;
+constexpr int OUTPUT_LINES = 22;
+
+QString qtext(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString css(std::string_view colour) {
+    return ui::qcolour(colour).name();
+}
+
+// The container's top-to-bottom layout, made on first use without margins or
+// spacing of its own, so that every gap in this window is an explicit one.
+QVBoxLayout* column_of(QWidget* container) {
+    if (auto* column = qobject_cast<QVBoxLayout*>(container->layout())) return column;
+    auto* column = new QVBoxLayout(container);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
+}
+
+QWidget* plain_container(QWidget* parent, const QString& name, std::string_view background) {
+    auto* container = new QWidget(parent);
+    container->setObjectName(name);
+    container->setAttribute(Qt::WA_StyledBackground, true);
+    container->setStyleSheet(QStringLiteral("#%1 { background: %2; }").arg(name, css(background)));
+    return container;
+}
+
+// Destroys every widget and gap inside the container's layout.
+void empty(QWidget* container) {
+    QLayout* layout = column_of(container);
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+// A label that keeps to one line and never asks for more width than its
+// container has: text beyond the right edge is cut off there.
+void cut_at_right_edge(QLabel* label) {
+    label->setWordWrap(false);
+    label->setMinimumWidth(0);
+    label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
+}
+
+// The template's two-line description as the one line the detail pane shows.
+QString one_line(const std::string& why) {
+    return qtext(why).replace(QStringLiteral("\n    "), QStringLiteral(" "));
+}
+
+void paint_on_card(QLabel* label, const QString& name, std::string_view colour,
+                   const theme::Font& font) {
+    label->setObjectName(name);
+    label->setFont(ui::qfont(font));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2; }").arg(css(colour), css(theme::CARD)));
+}
+
+// A word-wrapping label at most `wrap_at` pixels wide. Qt's layouts ask a
+// label for its height at the width the layout offers, not at the label's
+// own maximum, so that question is answered at the width it will really get.
+class WrappedLabel : public QLabel {
+  public:
+    WrappedLabel(QWidget* parent, int wrap_at) : QLabel(parent) {
+        setWordWrap(true);
+        setMaximumWidth(wrap_at);
+    }
+
+    int heightForWidth(int width) const override {
+        return QLabel::heightForWidth(std::min(width, maximumWidth()));
+    }
+};
+
+QFrame* card_box(QWidget* parent, const QString& name, bool bordered) {
+    auto* box = new QFrame(parent);
+    box->setObjectName(name);
+    const QString border =
+        bordered ? QStringLiteral("1px solid %1").arg(css(theme::LINE)) : QStringLiteral("none");
+    box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: %3; }")
+                           .arg(name, css(theme::CARD), border));
+    return box;
+}
+
+// Calls `on_press` for a press of the left mouse button on any widget it is
+// installed on, and swallows that press so that one click selects once.
+class LeftPress : public QObject {
+  public:
+    LeftPress(QObject* owner, std::function<void()> on_press)
+        : QObject(owner), on_press_(std::move(on_press)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            on_press_();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> on_press_;
+};
+
+} // namespace
+
+Generator::Generator() : app(TITLE, TAGLINE, WIDTH, HEIGHT) {
+    app.badge(BADGE, theme::GOOD);
+    templates = psgen::list_templates();
+
+    auto* columns = new QHBoxLayout(app.body);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+    columns->addWidget(build_picker_column(app.body));
+    columns->addSpacing(COLUMN_GAP);
+    columns->addWidget(build_task_column(app.body), 1);
+
+    select(templates.front());
+    app.say(OPENING);
+}
+
+QWidget* Generator::build_picker_column(QWidget* parent) {
+    QWidget* column = plain_container(parent, QStringLiteral("picker_column"), theme::GROUND);
+    column->setFixedWidth(PICKER_WIDTH);
+    QVBoxLayout* layout = column_of(column);
+
+    QLabel* caption =
+        ui::label(column, QStringLiteral("Choose a task"), theme::INK_2, theme::FONT_B);
+    caption->setObjectName(QStringLiteral("picker_caption"));
+    layout->addWidget(caption, 0, Qt::AlignLeft);
+    layout->addSpacing(6);
+
+    auto* picker = new ui::Scroller(column);
+    picker->outer->setObjectName(QStringLiteral("picker"));
+    picker->pack(1);
+    for (const psgen::TemplateSummary& t : templates)
+        _template_button(picker->inner, t);
+    return column;
+}
+
+QWidget* Generator::build_task_column(QWidget* parent) {
+    QWidget* column = plain_container(parent, QStringLiteral("task_column"), theme::GROUND);
+    QVBoxLayout* layout = column_of(column);
+
+    detail = plain_container(column, QStringLiteral("detail"), theme::GROUND);
+    column_of(detail);
+    params = plain_container(column, QStringLiteral("params"), theme::GROUND);
+    column_of(params);
+
+    layout->addWidget(detail);
+    layout->addSpacing(8);
+    layout->addWidget(params);
+    layout->addSpacing(10);
+    layout->addWidget(build_button_row(column));
+    layout->addSpacing(10);
+
+    const ui::MonoBox box = ui::mono_box(column, OUTPUT_LINES, ui::Wrap::none);
+    box.outer->setObjectName(QStringLiteral("output_box"));
+    out = box.text;
+    out->setObjectName(QStringLiteral("output"));
+    layout->addWidget(box.outer, 1);
+    return column;
+}
+
+QWidget* Generator::build_button_row(QWidget* parent) {
+    QWidget* row = plain_container(parent, QStringLiteral("actions"), theme::GROUND);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    QPushButton* generate_button = ui::button(
+        row, QStringLiteral("Generate"), [this] { generate(); }, true);
+    generate_button->setObjectName(QStringLiteral("generate"));
+    QPushButton* copy_button = ui::button(row, QStringLiteral("Copy"), [this] { copy(); });
+    copy_button->setObjectName(QStringLiteral("copy"));
+    QPushButton* save_button = ui::button(row, QStringLiteral("Save as .ps1"), [this] { save(); });
+    save_button->setObjectName(QStringLiteral("save"));
+
+    layout->addWidget(generate_button);
+    layout->addSpacing(8);
+    layout->addWidget(copy_button);
+    layout->addSpacing(8);
+    layout->addWidget(save_button);
+    layout->addStretch(1);
+    return row;
+}
+
+QFrame* Generator::_template_button(QWidget* parent, const psgen::TemplateSummary& t) {
+    QFrame* card = card_box(parent, QStringLiteral("picker_card"), true);
+    card->setProperty("template_id", qtext(t.id));
+    card->setCursor(Qt::PointingHandCursor);
+    column_of(card);
+
+    QFrame* inner = card_box(card, QStringLiteral("picker_card_inner"), false);
+    QVBoxLayout* inner_layout = column_of(inner);
+    inner_layout->setContentsMargins(12, 9, 12, 9);
+    column_of(card)->addWidget(inner);
+
+    auto* name = new WrappedLabel(inner, NAME_WRAP);
+    name->setText(qtext(t.name));
+    paint_on_card(name, QStringLiteral("picker_card_name"), theme::INK, theme::FONT_B);
+    auto* tag = new QLabel(
+        t.destructive ? QStringLiteral("CHANGES THINGS") : QStringLiteral("READS ONLY"), inner);
+    paint_on_card(tag, QStringLiteral("picker_card_tag"),
+                  t.destructive ? theme::AMBER : theme::GOOD, theme::MONO_S);
+    inner_layout->addWidget(name);
+    inner_layout->addSpacing(3);
+    inner_layout->addWidget(tag);
+
+    auto* press = new LeftPress(card, [this, t] { select(t); });
+    for (QWidget* part : std::array<QWidget*, 4>{card, inner, name, tag})
+        part->installEventFilter(press);
+
+    QVBoxLayout* list = column_of(parent);
+    list->addWidget(card);
+    list->addSpacing(6);
+    return card;
+}
+
+void Generator::select(const psgen::TemplateSummary& t) {
+    current = t;
+    empty(detail);
+    empty(params);
+    fields.clear();
+    fill_detail(t);
+    fill_params(t);
+    show_output(QString());
+}
+
+void Generator::fill_detail(const psgen::TemplateSummary& t) {
+    QVBoxLayout* layout = column_of(detail);
+
+    QLabel* title = ui::heading(detail, qtext(t.name), 12);
+    title->setObjectName(QStringLiteral("task_heading"));
+    cut_at_right_edge(title);
+    layout->addWidget(title);
+
+    QLabel* why = ui::label(detail, one_line(t.why));
+    why->setObjectName(QStringLiteral("task_why"));
+    cut_at_right_edge(why);
+    layout->addSpacing(4);
+    layout->addWidget(why);
+    layout->addSpacing(4);
+
+    QLabel* needs = ui::label(detail, QStringLiteral("Requires: ") + qtext(t.needs), theme::INK_3,
+                              theme::MONO_S);
+    needs->setObjectName(QStringLiteral("task_needs"));
+    cut_at_right_edge(needs);
+    layout->addWidget(needs);
+
+    if (t.destructive) {
+        QLabel* warning = ui::label(detail, WARNING, theme::AMBER, theme::FONT_SUB);
+        warning->setObjectName(QStringLiteral("task_warning"));
+        // The safety warning must stay readable in a narrow window: it wraps
+        // instead of being cut off at the pane's edge.
+        warning->setWordWrap(true);
+        layout->addSpacing(6);
+        layout->addWidget(warning);
+    }
+}
+
+void Generator::fill_params(const psgen::TemplateSummary& t) {
+    for (const psgen::TemplateParam& param : t.params) {
+        QLineEdit* input =
+            ui::field(params, qtext(param.label), qtext(param.example.value_or("")), FIELD_CHARS);
+        input->setObjectName(QStringLiteral("field_") + qtext(param.name));
+        fields[param.name] = input;
+    }
+}
+
+// The box is read-only to the user; it is editable only while its content
+// is replaced. Selection with mouse and keys, and so the copy keys, stay on.
+void Generator::show_output(const QString& text) {
+    out->setReadOnly(false);
+    out->setPlainText(text);
+    out->setReadOnly(true);
+    out->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+void Generator::generate() {
+    if (!current) return;
+    psgen::Values values;
+    for (const auto& [name, input] : fields)
+        values[name] = input->text().toStdString();
+
+    std::string script;
+    try {
+        script = psgen::build(current->id, values);
+    } catch (const psgen::InputError& error) {
+        app.say(QString::fromUtf8(error.what()), theme::BAD);
+        return;
+    }
+    show_output(qtext(script));
+    const auto lines = std::count(script.begin(), script.end(), '\n');
+    app.say(QStringLiteral("Generated %1 lines. Read it before you run it.").arg(lines),
+            theme::GOOD);
+}
+
+QString Generator::_script() const {
+    const std::string text = out->toPlainText().toStdString();
+    return QString::fromStdString(std::string(psgen::trim_space(text)));
+}
+
+void Generator::copy() {
+    const QString script = _script();
+    if (script.isEmpty()) {
+        app.say(GENERATE_FIRST, theme::AMBER);
+        return;
+    }
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(script);
+    app.say(QStringLiteral("Copied to the clipboard."), theme::GOOD);
+}
+
+void Generator::save() {
+    const QString script = _script();
+    if (script.isEmpty()) {
+        app.say(GENERATE_FIRST, theme::AMBER);
+        return;
+    }
+    const QString answer =
+        ui::save_dialog(qtext(current->id) + QStringLiteral(".ps1"), QStringLiteral("PowerShell"));
+    if (answer.isEmpty()) return;
+
+    const QString path = qtext(psgen::with_ps1_suffix(answer.toStdString()));
+    try {
+        tvbase::write_file_atomically(tvbase::utf8_path(path.toStdString()),
+                                      psgen::ps1_file_bytes(script.toStdString()));
+    } catch (const std::filesystem::filesystem_error& error) {
+        // The write is atomic: whatever was at the path before is still there.
+        app.say(QStringLiteral("Could not save %1: %2")
+                    .arg(path, QString::fromStdString(error.code().message())),
+                theme::BAD);
+        return;
+    }
+    app.say(QStringLiteral("Saved ") + path, theme::GOOD);
+}
+
+int _entry_powershell() {
+    // The program takes no command line: Qt is given the program's name only.
+    int argc = 1;
+    char name[] = "tarnvale-powershell";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    Generator generator;
+    return generator.app.run();
+}
+
+} // namespace tarnvale::powershell

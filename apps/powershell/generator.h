@@ -1,0 +1,65 @@
+#pragma once
+
+// The generator window: a task picker on the left; on the right the selected
+// task's details, its input fields, the Generate / Copy / Save actions and the
+// read-only output box that holds the only copy of the last script.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "tvbase/psgen/psgen.h"
+#include "tvbase/ui/ui.h"
+
+class QFrame;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+namespace tarnvale::powershell {
+
+class Generator {
+  public:
+    Generator();
+    Generator(const Generator&) = delete;
+    Generator& operator=(const Generator&) = delete;
+
+    tvbase::ui::App app;
+    std::vector<tvbase::psgen::TemplateSummary> templates; // catalogue order
+    std::optional<tvbase::psgen::TemplateSummary> current;
+    std::map<std::string, QLineEdit*, std::less<>> fields; // parameter name -> input
+    QWidget* detail = nullptr;                             // heading, description, ...
+    QWidget* params = nullptr;                             // the captioned inputs
+    QPlainTextEdit* out = nullptr;                         // the script, read-only
+
+    // Makes `t` the current task: rebuilds the detail and parameter panes from
+    // it and empties the output box. The status line is left as it was.
+    void select(const tvbase::psgen::TemplateSummary& t);
+
+    void generate();
+    void copy();
+    void save();
+
+    // Builds the picker card of `t` and adds it to `parent`'s layout.
+    QFrame* _template_button(QWidget* parent, const tvbase::psgen::TemplateSummary& t);
+    // The output box's text without surrounding white space; empty when
+    // nothing has been generated for the current task.
+    QString _script() const;
+
+  private:
+    QWidget* build_picker_column(QWidget* parent);
+    QWidget* build_task_column(QWidget* parent);
+    QWidget* build_button_row(QWidget* parent);
+    void fill_detail(const tvbase::psgen::TemplateSummary& t);
+    void fill_params(const tvbase::psgen::TemplateSummary& t);
+    void show_output(const QString& text);
+};
+
+// The program: one generator window, until the user closes it.
+int _entry_powershell();
+
+} // namespace tarnvale::powershell

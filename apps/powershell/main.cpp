@@ -1,0 +1,5 @@
+#include "apps/powershell/generator.h"
+
+int main() {
+    return tarnvale::powershell::_entry_powershell();
+}
