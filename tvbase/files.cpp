@@ -31,7 +31,9 @@ namespace {
 
 std::FILE* open_for_writing(const std::filesystem::path& path) {
 #ifdef _WIN32
-    return _wfopen(path.c_str(), L"wb");
+    std::FILE* file = nullptr;
+    if (const errno_t error = _wfopen_s(&file, path.c_str(), L"wb")) errno = error;
+    return file;
 #else
     return std::fopen(path.c_str(), "wb");
 #endif
