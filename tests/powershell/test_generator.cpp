@@ -594,7 +594,6 @@ class GeneratorTest : public QObject {
     }
 
     void a_cancelled_save_says_nothing() {
-        QTemporaryDir dir;
         auto g = open_window();
         QVERIFY(g);
         click(*g, "generate");
