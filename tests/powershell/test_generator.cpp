@@ -195,6 +195,12 @@ class GeneratorTest : public QObject {
                                 "notices being used."));
         QCOMPARE(detail_line(*g, "task_needs")->text(),
                  QStringLiteral("Requires: ActiveDirectory module, rights to disable users"));
+        QLabel* heading = detail_line(*g, "task_heading");
+        QCOMPARE(heading->font().pointSize(), 12);
+        QVERIFY(heading->font().bold());
+        QCOMPARE(text_colour(heading), colour(theme::INK));
+        QCOMPARE(text_colour(detail_line(*g, "task_why")), colour(theme::INK_2));
+        QCOMPARE(text_colour(detail_line(*g, "task_needs")), colour(theme::INK_3));
         QLabel* warning = detail_line(*g, "task_warning");
         QVERIFY(warning && warning->isVisible());
         QCOMPARE(warning->text(), WARNING);
