@@ -88,11 +88,6 @@ void cut_at_right_edge(QLabel* label) {
     label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
 }
 
-// The template's two-line description as the one line the detail pane shows.
-QString one_line(const std::string& why) {
-    return qtext(why).replace(QStringLiteral("\n    "), QStringLiteral(" "));
-}
-
 void paint_on_card(QLabel* label, const QString& name, std::string_view colour,
                    const theme::Font& font) {
     label->setObjectName(name);
@@ -281,7 +276,7 @@ void Generator::fill_detail(const psgen::TemplateSummary& t) {
     cut_at_right_edge(title);
     layout->addWidget(title);
 
-    QLabel* why = ui::label(detail, one_line(t.why));
+    QLabel* why = ui::label(detail, qtext(psgen::why_as_one_line(t.why)));
     why->setObjectName(QStringLiteral("task_why"));
     cut_at_right_edge(why);
     layout->addSpacing(4);
