@@ -7,4 +7,4 @@ install_missing "${BUILD_PACKAGES[@]}"
 
 cmake --preset dev >/dev/null
 cmake --build --preset dev
-exec build/dev/apps/psgen-cli/tarnvale-psgen build disable-inactive-users --examples
+exec build/dev/apps/powershell/tarnvale-powershell
