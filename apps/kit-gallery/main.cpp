@@ -126,20 +126,19 @@ QString long_evidence() {
 }
 
 void findings(ui::Scroller& list) {
-    const QString detail =
-        QStringLiteral("What the check found, in one or two sentences that a busy "
-                       "administrator can read at a glance.");
-    for (const auto& [severity, colour] : theme::SEVERITY) {
-        (void)colour;
-        const QString key = QString::fromStdString(severity);
-        ui::finding_row(list.inner, key, QStringLiteral("A finding of severity ") + key, detail,
-                        QStringLiteral("What to do about it."));
-    }
     ui::finding_row(list.inner, QStringLiteral("critical"),
                     QStringLiteral("Evidence of 1,000 characters, cut to 400"),
                     QStringLiteral("The evidence below is cut to its first 400 characters; the "
                                    "lines below the title wrap at 760 pixels."),
                     QStringLiteral("Rotate the service account's password."), long_evidence());
+    const QString detail =
+        QStringLiteral("What the check found, in one or two sentences that a busy "
+                       "administrator can read at a glance.");
+    for (const auto& entry : theme::SEVERITY) {
+        const QString key = QString::fromStdString(entry.first);
+        ui::finding_row(list.inner, key, QStringLiteral("A finding of severity ") + key, detail,
+                        QStringLiteral("What to do about it."));
+    }
     ui::finding_row(list.inner, QStringLiteral("Unlisted"),
                     QStringLiteral("A severity that is not in the table"),
                     QStringLiteral("Its dot and word fall back to INK_3."));

@@ -25,6 +25,17 @@ QVBoxLayout* bare_column(QWidget* widget) {
     return column;
 }
 
+// The container of an area's content. Once the content is taller than the
+// view, the canvas sizes its item to the content's minimum; asking for the
+// natural height as the least keeps every widget inside at its own height.
+class Inner : public QWidget {
+  public:
+    using QWidget::QWidget;
+    QSize minimumSizeHint() const override {
+        return {QWidget::minimumSizeHint().width(), sizeHint().height()};
+    }
+};
+
 QWidget* ground(QWidget* widget) {
     style::set_role(widget, style::Role::ground);
     return widget;
@@ -49,7 +60,7 @@ Scroller::Scroller(QWidget* parent) {
     // The canvas stretches `window` to its width and to at least its height;
     // `inner` keeps its own height at the top of it.
     window = ground(new QWidget);
-    inner = ground(new QWidget(window));
+    inner = ground(new Inner(window));
     bare_column(inner);
     QVBoxLayout* window_column = bare_column(window);
     window_column->addWidget(inner);
@@ -106,7 +117,6 @@ bool Scroller::eventFilter(QObject* watched, QEvent* event) {
         unbind_wheel();
     else if (event->type() == QEvent::Wheel && wheel_owner == this) {
         _wheel(static_cast<QWheelEvent*>(event));
-        event->accept();
         return true;
     } else if (event->type() == QEvent::Wheel && watched == canvas->viewport()) {
         // The canvas moves by the kit's wheel rule only, never by its own.

@@ -1,7 +1,9 @@
 #include "tvbase/ui/style.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QWidget>
 
 #include <vector>
@@ -76,10 +78,12 @@ QLineEdit[kit="entry"]:focus { border-color: palette(highlight); }
 QFrame[kit="mono-box"] { background-color: %D; border: 1px solid %L; }
 QPlainTextEdit[kit="mono-text"] { background-color: %D; color: %J; border: none; }
 QScrollBar[kit="bar"]:vertical { background: %G; border: none; width: 16px; margin: 16px 0px 16px 0px; }
-QScrollBar[kit="bar"]::handle:vertical { background: %C; border: none; min-height: 24px; }
+QScrollBar[kit="bar"]::handle:vertical { background: %C; border: none; min-height: 24px; margin: 1px 0px; }
 QScrollBar[kit="bar"]::sub-line:vertical { background: %C; border: none; height: 16px; subcontrol-position: top; subcontrol-origin: margin; }
 QScrollBar[kit="bar"]::add-line:vertical { background: %C; border: none; height: 16px; subcontrol-position: bottom; subcontrol-origin: margin; }
 QScrollBar[kit="bar"]::add-page:vertical, QScrollBar[kit="bar"]::sub-page:vertical { background: none; }
+QScrollBar[kit="bar"]::up-arrow:vertical { width: 0px; height: 0px; border-left: 4px solid %C; border-right: 4px solid %C; border-bottom: 5px solid %J; }
+QScrollBar[kit="bar"]::down-arrow:vertical { width: 0px; height: 0px; border-left: 4px solid %C; border-right: 4px solid %C; border-top: 5px solid %J; }
 QPushButton[kit="button"] { background-color: %C; color: %I; border: none; padding: 7px 16px; }
 QPushButton[kit="button"]:pressed { background-color: %L; color: %W; }
 QPushButton[kit="button"][tone="primary"] { background-color: %B; color: %W; }
@@ -116,8 +120,16 @@ void set_tone(QPushButton* button, Tone tone) {
     button->setProperty(TONE_PROPERTY, QString::fromLatin1(tone_name(tone)));
 }
 
-QString mask_sheet(QChar mask) {
-    return QStringLiteral("lineedit-password-character: %1;").arg(mask.unicode());
+void set_mask(QLineEdit* input, QChar mask) {
+    input->setEchoMode(QLineEdit::Password);
+    input->setStyleSheet(QStringLiteral("lineedit-password-character: %1;").arg(mask.unicode()));
+    // An input reads its mask character only when told that its style
+    // changed, and under the application style sheet its own rule is in
+    // place only once it is polished; without both, text set before the
+    // input is first shown keeps Qt's default mask.
+    input->ensurePolished();
+    QEvent changed(QEvent::StyleChange);
+    QCoreApplication::sendEvent(input, &changed);
 }
 
 QColor background_of(QWidget* widget) {
@@ -135,18 +147,33 @@ QColor background_of(QWidget* widget) {
     return widget->palette().color(widget->backgroundRole());
 }
 
+namespace {
+
+// Under a style sheet, Qt remembers the palette a widget had when it was
+// polished and puts it back whenever it polishes the widget again (when any
+// style sheet changes). A palette changed after polishing must therefore be
+// set while the widget is unpolished, so that it is the one remembered.
+void set_palette(QWidget* widget, const QPalette& palette) {
+    const bool polished = widget->testAttribute(Qt::WA_WState_Polished);
+    if (polished) widget->style()->unpolish(widget);
+    widget->setPalette(palette);
+    if (polished) widget->style()->polish(widget);
+}
+
+} // namespace
+
 void paint(QWidget* widget, const QColor& text, const QColor& background) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, text);
     palette.setColor(QPalette::Window, background);
-    widget->setPalette(palette);
+    set_palette(widget, palette);
     widget->setAutoFillBackground(true);
 }
 
 void set_text_colour(QWidget* widget, const QColor& text) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, text);
-    widget->setPalette(palette);
+    set_palette(widget, palette);
 }
 
 } // namespace tvbase::ui::style

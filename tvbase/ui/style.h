@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QString>
 
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -27,8 +28,8 @@ void install();
 void set_role(QWidget* widget, Role role);
 void set_tone(QPushButton* button, Tone tone);
 
-// Style sheet of an input that shows every character as `mask`.
-QString mask_sheet(QChar mask);
+// Makes an input show every character as `mask`.
+void set_mask(QLineEdit* input, QChar mask);
 
 // The background colour that `widget` shows now, after the style sheet has
 // been applied to it and its ancestors.

@@ -71,13 +71,19 @@ class MonoText : public QPlainTextEdit {
     }
 
     QSize sizeHint() const override {
-        QSize hint = QPlainTextEdit::sizeHint();
-        const QFontMetrics metrics(font());
-        hint.setHeight(lines_ * metrics.lineSpacing() + 2 * MARGIN_Y + 2 * frameWidth());
-        return hint;
+        return {QPlainTextEdit::sizeHint().width(), height_of(lines_)};
+    }
+
+    // Qt's minimum counts the hidden scrollbars; one line is enough.
+    QSize minimumSizeHint() const override {
+        return {QPlainTextEdit::minimumSizeHint().width(), height_of(1)};
     }
 
   private:
+    int height_of(int lines) const {
+        return lines * QFontMetrics(font()).lineSpacing() + 2 * MARGIN_Y + 2 * frameWidth();
+    }
+
     static constexpr int MARGIN_X = 10;
     static constexpr int MARGIN_Y = 8;
     int lines_;
@@ -161,14 +167,17 @@ QLabel* heading(QWidget* parent, const QString& text, int size) {
 QLabel* label(QWidget* parent, const QString& text, std::string_view colour,
               std::optional<theme::Font> font) {
     style::install();
+    // Read before the label exists: reading polishes the parent's children,
+    // and a label polished before it has its colours would lose them when
+    // it is next polished.
+    const QColor ground = style::background_of(parent);
     auto* result = new QLabel(parent);
     result->setTextFormat(Qt::PlainText);
     result->setText(text);
     result->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const bool no_font = !font || font->family.empty();
     result->setFont(qfont(no_font ? theme::FONT : *font));
-    style::paint(result, qcolour(colour.empty() ? theme::INK_2 : colour),
-                 style::background_of(parent));
+    style::paint(result, qcolour(colour.empty() ? theme::INK_2 : colour), ground);
     return result;
 }
 
@@ -176,10 +185,7 @@ QLineEdit* entry(QWidget* parent, int width, const QString& show) {
     auto* input = new Entry(parent, width);
     style::set_role(input, style::Role::entry);
     input->setFont(qfont(theme::MONO));
-    if (!show.isEmpty()) {
-        input->setEchoMode(QLineEdit::Password);
-        input->setStyleSheet(style::mask_sheet(show.at(0)));
-    }
+    if (!show.isEmpty()) style::set_mask(input, show.at(0));
     return input;
 }
 
@@ -218,6 +224,8 @@ MonoBox mono_box(QWidget* parent, int height, Wrap wrap) {
     set_wrap(text, wrap);
     auto* bar = new QScrollBar(Qt::Vertical, outer);
     style::set_role(bar, style::Role::bar);
+    // The text area's lines decide the height, not the scrollbar's minimum.
+    bar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     link_bar(text, bar);
     auto* row = new QHBoxLayout(outer);
     row->setContentsMargins(0, 0, 0, 0);

@@ -1,0 +1,527 @@
+// The window shell: window, strips, status line, badges, link, resources and work.
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include "support.h"
+#include "tvbase/theme/theme.h"
+#include "tvbase/ui/ui.h"
+
+namespace theme = tvbase::theme;
+namespace ui = tvbase::ui;
+using kit_test::colour;
+using kit_test::text_colour;
+
+Q_DECLARE_METATYPE(std::string_view)
+
+namespace {
+
+constexpr char CLOSE_WHILE_WORKING[] = "--close-while-working";
+constexpr char PRINT_RESOURCE[] = "--print-resource";
+
+QString text_of(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QLabel* named(ui::App& app, const char* name) {
+    return app.root->findChild<QLabel*>(QString::fromLatin1(name));
+}
+
+// A piece of work the test lets finish when it chooses.
+struct Gate {
+    std::promise<void> open;
+    std::shared_future<void> opened = open.get_future().share();
+    std::function<std::any()> work(std::any result) const {
+        return [opened = opened, result] {
+            opened.wait();
+            return result;
+        };
+    }
+};
+
+// Where `label`'s text lies within the window.
+QRect text_rect(QLabel* label) {
+    return QRect(label->mapTo(label->window(), label->contentsRect().topLeft()),
+                 label->contentsRect().size());
+}
+
+bool window_shows_colour_in(QWidget* window, const QRect& area, const QColor& wanted) {
+    // The offscreen platform hands back what the window last painted.
+    const QImage shown = window->screen()->grabWindow(window->winId()).toImage().copy(area);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (QColor(shown.pixel(x, y)) == wanted) return true;
+    return false;
+}
+
+} // namespace
+
+class AppTest : public QObject {
+    Q_OBJECT
+
+  public slots:
+    void open_url(const QUrl& url) { opened << url; }
+
+  private:
+    QList<QUrl> opened;
+
+  private slots:
+    // --- the window --------------------------------------------------------
+
+    void window_size_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("defaults") << 0 << 0 << QSize(1040, 740);
+        QTest::newRow("given") << 1120 << 800 << QSize(1120, 800);
+    }
+    void window_size() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QSize, expected);
+        auto app = width == 0
+                       ? std::make_unique<ui::App>(QStringLiteral("Tool"), QStringLiteral("Tag"))
+                       : std::make_unique<ui::App>(QStringLiteral("Tool"), QStringLiteral("Tag"),
+                                                   width, height);
+        QVERIFY(QTest::qWaitForWindowExposed(app->root));
+        QCOMPARE(app->root->size(), expected);
+        QCOMPARE(app->root->minimumSize(), QSize(880, 600));
+        app->root->resize(500, 300);
+        QCOMPARE(app->root->size(), QSize(880, 600));
+    }
+
+    void title_and_tagline() {
+        ui::App app(QStringLiteral("PowerShell Generator"), QStringLiteral("Ready to review."));
+        QCOMPARE(app.root->windowTitle(), QStringLiteral("Tarnvale PowerShell Generator"));
+        QLabel* title = app.root->findChild<QLabel*>(QString(), Qt::FindChildrenRecursively);
+        const auto labels = app.root->findChildren<QLabel*>();
+        title = nullptr;
+        for (QLabel* label : labels)
+            if (label->text() == QStringLiteral("Tarnvale PowerShell Generator")) title = label;
+        QVERIFY(title);
+        QCOMPARE(text_colour(title), colour(theme::INK));
+        QCOMPARE(title->font(), ui::qfont(theme::FONT_H));
+        QLabel* tagline = named(app, "tagline");
+        QCOMPARE(tagline->text(), QStringLiteral("Ready to review."));
+        QCOMPARE(text_colour(tagline), colour(theme::INK_3));
+        QCOMPARE(tagline->font(), ui::qfont(theme::FONT_SUB));
+        QCOMPARE(kit_test::pixel(app.root, {5, 5}), colour(theme::GROUND));
+    }
+
+    void parts_are_spaced_top_to_bottom() {
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+        QVERIFY(QTest::qWaitForWindowExposed(app.root));
+        QWidget* strip = app.head_right->parentWidget();
+        QLabel* tagline = named(app, "tagline");
+        QWidget* footer = app.root->findChild<QWidget*>(QStringLiteral("footer"));
+        const int width = app.root->width();
+        QCOMPARE(strip->geometry(), QRect(22, 16, width - 44, strip->height()));
+        QCOMPARE(tagline->geometry(),
+                 QRect(22, strip->geometry().bottom() + 1 + 6, width - 44, tagline->height()));
+        QCOMPARE(app.body->geometry().top(), tagline->geometry().bottom() + 1 + 10);
+        QCOMPARE(app.body->geometry().left(), 22);
+        QCOMPARE(app.body->width(), width - 44);
+        QCOMPARE(footer->geometry().top(), app.body->geometry().bottom() + 1 + 6);
+        QCOMPARE(footer->geometry().bottom(), app.root->height() - 1 - 12);
+        QCOMPARE(footer->geometry().left(), 22);
+        QCOMPARE(footer->width(), width - 44);
+        QCOMPARE(footer->height(), footer->sizeHint().height());
+    }
+
+    // A body that needs all but part of the footer's height keeps it; the
+    // footer loses its height first.
+    void footer_yields_its_height_first() {
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"), 880, 600);
+        QWidget* footer = app.root->findChild<QWidget*>(QStringLiteral("footer"));
+        QWidget* strip = app.head_right->parentWidget();
+        const int above_body =
+            16 + strip->sizeHint().height() + 6 + named(app, "tagline")->sizeHint().height() + 10;
+        const int footer_height = footer->sizeHint().height();
+        const int body_height = 600 - above_body - 6 - footer_height / 2 - 12;
+        auto* column = new QVBoxLayout(app.body);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* tall = new QWidget(app.body);
+        tall->setMinimumHeight(body_height);
+        column->addWidget(tall);
+        QVERIFY(QTest::qWaitForWindowExposed(app.root));
+        QCOMPARE(strip->height(), strip->sizeHint().height());
+        QCOMPARE(app.body->height(), body_height);
+        QCOMPARE(footer->height(), footer_height / 2);
+    }
+
+    // The title and the status keep their natural widths; the badge area and
+    // the link get what is left.
+    void right_hand_items_are_cut_off_first() {
+        const int inner_width = 880 - 2 * 22;
+        // Text after `shown_before` that leaves `room` pixels of the width.
+        const auto filling = [inner_width](const theme::Font& font, const QString& shown_before,
+                                           int room) {
+            const QFontMetrics metrics(ui::qfont(font));
+            QString text;
+            while (metrics.horizontalAdvance(shown_before + text + QLatin1Char('W')) <=
+                   inner_width - room)
+                text += QLatin1Char('W');
+            return text;
+        };
+        ui::App app(filling(theme::FONT_H, QStringLiteral("Tarnvale "), 20), QStringLiteral("Tag"),
+                    880, 600);
+        QLabel* badge = app.badge(QStringLiteral("Offline \u00B7 generation only"), theme::GOOD);
+        app.say(filling(theme::MONO, QString(), 20));
+        QVERIFY(QTest::qWaitForWindowExposed(app.root));
+        QLabel* title = nullptr;
+        for (QLabel* label : app.head_right->parentWidget()->findChildren<QLabel*>(
+                 QString(), Qt::FindDirectChildrenOnly))
+            title = label;
+        QVERIFY(title);
+        QCOMPARE(title->width(), title->sizeHint().width());
+        QVERIFY(app.head_right->width() < badge->sizeHint().width());
+        QVERIFY(app.head_right->width() > 0);
+        QLabel* link = named(app, "link");
+        QCOMPARE(app.status->width(), app.status->sizeHint().width());
+        QVERIFY(link->width() < link->sizeHint().width());
+        QVERIFY(link->width() > 0);
+    }
+
+    void icon_data() {
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("shipped icon") << "icon.ico" << true;
+        QTest::newRow("missing file") << "no-such-icon.ico" << false;
+        QTest::newRow("unreadable file") << "broken" << false;
+    }
+    void icon() {
+        QFETCH(QString, icon);
+        QFETCH(bool, shown);
+        QTemporaryDir folder;
+        QString name = icon;
+        if (icon == QLatin1String("broken")) {
+            name = folder.filePath(QStringLiteral("broken.ico"));
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not an icon at all");
+        }
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"), 1040, 740, name);
+        QVERIFY(QTest::qWaitForWindowExposed(app.root));
+        QVERIFY(app.root->isVisible());
+        QCOMPARE(!app.root->windowIcon().availableSizes().isEmpty(), shown);
+        if (shown) QVERIFY(app.root->windowIcon().availableSizes().contains(QSize(32, 32)));
+    }
+
+    // --- resources ---------------------------------------------------------
+
+    void resource_from_the_build_tree_is_in_the_source_tree() {
+        QCOMPARE(
+            QFileInfo(ui::resource(QStringLiteral("icon.ico"))).canonicalFilePath(),
+            QFileInfo(QDir(QStringLiteral(TV_TEST_SOURCE_DIR)).filePath(QStringLiteral("icon.ico")))
+                .canonicalFilePath());
+        QCOMPARE(QFileInfo(ui::resource(QStringLiteral("absent.dat"))).fileName(),
+                 QStringLiteral("absent.dat"));
+    }
+
+    void resource_of_an_installed_program_is_beside_it() {
+        QTemporaryDir installed;
+        const QString program = installed.filePath(QStringLiteral("installed-program"));
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+        QProcess run;
+        run.start(program, {QString::fromLatin1(PRINT_RESOURCE), QStringLiteral("icon.ico")});
+        QVERIFY(run.waitForFinished(-1));
+        QCOMPARE(run.exitCode(), 0);
+        const QString printed = QString::fromUtf8(run.readAllStandardOutput()).trimmed();
+        QCOMPARE(
+            QDir::cleanPath(printed),
+            QDir::cleanPath(
+                QDir(QFileInfo(program).canonicalPath()).filePath(QStringLiteral("icon.ico"))));
+    }
+
+    // --- status line, badges, link -----------------------------------------
+
+    void say_data() {
+        QTest::addColumn<bool>("colour_given");
+        QTest::addColumn<std::string_view>("given");
+        QTest::addColumn<std::string_view>("expected");
+        QTest::newRow("no colour") << false << std::string_view{} << theme::INK_3;
+        QTest::newRow("empty colour") << true << std::string_view{""} << theme::INK_3;
+        QTest::newRow("GOOD") << true << theme::GOOD << theme::GOOD;
+        QTest::newRow("BAD") << true << theme::BAD << theme::BAD;
+    }
+    void say() {
+        QFETCH(bool, colour_given);
+        QFETCH(std::string_view, given);
+        QFETCH(std::string_view, expected);
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+        QCOMPARE(app.status->text(), QString());
+        app.say(QStringLiteral("Before"), theme::AMBER);
+        if (colour_given)
+            app.say(QStringLiteral("Generated 12 lines."), given);
+        else
+            app.say(QStringLiteral("Generated 12 lines."));
+        QCOMPARE(app.status->text(), QStringLiteral("Generated 12 lines."));
+        QCOMPARE(text_colour(app.status), colour(expected));
+        QCOMPARE(app.status->font(), ui::qfont(theme::MONO));
+        app.say(QString());
+        QCOMPARE(app.status->text(), QString());
+    }
+
+    void say_shows_at_once_while_the_caller_stays_busy() {
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+        QVERIFY(QTest::qWaitForWindowExposed(app.root));
+        QTRY_VERIFY(!app.root->screen()->grabWindow(app.root->winId()).isNull());
+        const QColor white(Qt::white);
+        // No event is processed between say and the look at the window.
+        app.say(QStringLiteral("A long message that needs a wider status label ") +
+                    QString(20, QLatin1Char('W')),
+                std::string_view("#FFFFFF"));
+        QCOMPARE(app.status->width(), app.status->sizeHint().width());
+        QVERIFY(window_shows_colour_in(app.root, text_rect(app.status), white));
+    }
+
+    void status_colour_survives_a_new_style() {
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+        QVERIFY(QTest::qWaitForWindowExposed(app.root));
+        app.say(QStringLiteral("Saved"), theme::GOOD);
+        app.root->setStyleSheet(QStringLiteral("QToolTip { color: red; }"));
+        QCOMPARE(text_colour(app.status), colour(theme::GOOD));
+    }
+
+    void badges_sit_right_in_order_14_pixels_apart() {
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+        QLabel* first = app.badge(QStringLiteral("Offline \u00B7 generation only"), theme::GOOD);
+        QLabel* second = app.badge(QStringLiteral("Beta"), theme::AMBER);
+        QVERIFY(QTest::qWaitForWindowExposed(app.root));
+        QCOMPARE(first->text(), QStringLiteral("Offline \u00B7 generation only"));
+        QCOMPARE(text_colour(first), colour(theme::GOOD));
+        QCOMPARE(text_colour(second), colour(theme::AMBER));
+        QCOMPARE(first->font(), ui::qfont(theme::MONO));
+        const QRect one = text_rect(first);
+        const QRect two = text_rect(second);
+        QCOMPARE(two.left() - (one.right() + 1), 14);
+        QCOMPARE(two.right(), app.root->width() - 1 - 22);
+        QCOMPARE(kit_test::pixel(first, {0, 0}), colour(theme::GROUND));
+    }
+
+    void link_opens_the_site_on_a_left_press() {
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+        QVERIFY(QTest::qWaitForWindowExposed(app.root));
+        QLabel* link = named(app, "link");
+        QCOMPARE(link->text(), text_of(theme::SITE_DOMAIN_NAME));
+        QCOMPARE(text_colour(link), colour(theme::CYAN));
+        QCOMPARE(link->font(), ui::qfont(theme::MONO));
+        QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(link->geometry().right(), link->parentWidget()->width() - 1);
+        const QUrl site(text_of(theme::SITE));
+        opened.clear();
+        QDesktopServices::setUrlHandler(site.scheme(), this, "open_url");
+        QTest::mousePress(link, Qt::RightButton);
+        QTest::mouseRelease(link, Qt::RightButton);
+        QCOMPARE(opened.size(), 0);
+        QTest::mousePress(link, Qt::LeftButton);
+        QTest::mouseRelease(link, Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler(site.scheme());
+        QCOMPARE(opened, QList<QUrl>{site});
+    }
+
+    void run_returns_when_the_window_closes() {
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+        QTimer::singleShot(0, app.root, [&app] { app.root->close(); });
+        QCOMPARE(app.run(), 0);
+    }
+
+    // --- work ----------------------------------------------------------------
+
+    void work_restores_the_button_before_done_data() {
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<bool>("enabled_before");
+        QTest::addColumn<QString>("busy_label");
+        QTest::addColumn<QString>("shown_while_busy");
+        const QString working = QStringLiteral("Working\u2026");
+        QTest::newRow("success") << false << true << QString() << working;
+        QTest::newRow("failure") << true << true << QString() << working;
+        QTest::newRow("disabled before") << false << false << QString() << working;
+        QTest::newRow("failure, disabled before") << true << false << QString() << working;
+        QTest::newRow("own busy label") << false << true << "Scanning"
+                                        << "Scanning";
+    }
+    void work_restores_the_button_before_done() {
+        QFETCH(bool, fails);
+        QFETCH(bool, enabled_before);
+        QFETCH(QString, busy_label);
+        QFETCH(QString, shown_while_busy);
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+        QPushButton* button = ui::button(app.body, QStringLiteral("Scan"), {});
+        button->setEnabled(enabled_before);
+        Gate gate;
+        const std::shared_future<void> opened = gate.opened;
+        auto fn = [opened, fails]() -> std::any {
+            opened.wait();
+            if (fails) throw std::runtime_error("share not found");
+            return 42;
+        };
+        bool called = false;
+        auto done = [&](std::any result, std::exception_ptr error) {
+            called = true;
+            QCOMPARE(QThread::currentThread(), app.root->thread());
+            QVERIFY(button->isEnabled());
+            QCOMPARE(button->text(), QStringLiteral("Scan"));
+            QCOMPARE(result.has_value(), !fails);
+            QCOMPARE(bool(error), fails);
+            if (fails) {
+                try {
+                    std::rethrow_exception(error);
+                } catch (const std::runtime_error& failure) {
+                    QCOMPARE(QString::fromUtf8(failure.what()), QStringLiteral("share not found"));
+                }
+            } else {
+                QCOMPARE(std::any_cast<int>(result), 42);
+            }
+        };
+        if (busy_label.isEmpty())
+            app.work(fn, done, button);
+        else
+            app.work(fn, done, button, busy_label);
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(button->text(), shown_while_busy);
+        QTest::qWait(0);
+        QVERIFY(!called);
+        gate.open.set_value();
+        QTRY_VERIFY(called);
+    }
+
+    void work_without_a_button() {
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+        std::any received;
+        app.work([] { return std::any(QStringLiteral("done")); },
+                 [&received](std::any result, std::exception_ptr) { received = result; });
+        QTRY_VERIFY(received.has_value());
+        QCOMPARE(std::any_cast<QString>(received), QStringLiteral("done"));
+    }
+
+    void overlapping_works_each_get_their_own_completion() {
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+        QPushButton* left = ui::button(app.body, QStringLiteral("Left"), {});
+        QPushButton* right = ui::button(app.body, QStringLiteral("Right"), {});
+        Gate first;
+        Gate second;
+        QList<int> finished;
+        app.work(
+            first.work(1),
+            [&](std::any r, std::exception_ptr) { finished << std::any_cast<int>(r); }, left);
+        app.work(
+            second.work(2),
+            [&](std::any r, std::exception_ptr) { finished << std::any_cast<int>(r); }, right);
+        second.open.set_value();
+        QTRY_COMPARE(finished, QList<int>{2});
+        QVERIFY(right->isEnabled());
+        QVERIFY(!left->isEnabled());
+        first.open.set_value();
+        QTRY_COMPARE(finished, (QList<int>{2, 1}));
+        QCOMPARE(left->text(), QStringLiteral("Left"));
+        QCOMPARE(right->text(), QStringLiteral("Right"));
+    }
+
+    void overlapping_works_on_one_button_leave_its_own_text() {
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+        QPushButton* button = ui::button(app.body, QStringLiteral("Scan"), {});
+        Gate first;
+        Gate second;
+        int finished = 0;
+        auto done = [&finished](std::any, std::exception_ptr) { ++finished; };
+        app.work(first.work(1), done, button);
+        app.work(second.work(2), done, button);
+        first.open.set_value();
+        second.open.set_value();
+        QTRY_COMPARE(finished, 2);
+        QVERIFY(button->isEnabled());
+        QCOMPARE(button->text(), QStringLiteral("Scan"));
+    }
+
+    void a_worker_outliving_its_app_posts_nothing() {
+        Gate gate;
+        auto worker_gone = std::make_shared<std::atomic<bool>>(false);
+        struct Sentinel {
+            std::shared_ptr<std::atomic<bool>> gone;
+            ~Sentinel() { *gone = true; }
+        };
+        bool called = false;
+        {
+            ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+            QPushButton* button = ui::button(app.body, QStringLiteral("Scan"), {});
+            auto sentinel = std::make_shared<Sentinel>(Sentinel{worker_gone});
+            app.work(
+                gate.work(7), [&called, sentinel](std::any, std::exception_ptr) { called = true; },
+                button);
+        }
+        gate.open.set_value();
+        QTRY_VERIFY(worker_gone->load());
+        QTest::qWait(0);
+        QVERIFY(!called);
+    }
+
+    void closing_the_window_while_work_runs_ends_the_program() {
+        QProcess program;
+        program.start(QCoreApplication::applicationFilePath(),
+                      {QString::fromLatin1(CLOSE_WHILE_WORKING)});
+        QVERIFY(program.waitForFinished(-1));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()).trimmed(),
+                 QStringLiteral("closed while working"));
+    }
+};
+
+namespace {
+
+// A tool whose window closes while its work still runs for an hour: the
+// program must end at once, normally.
+int close_while_working(int argc, char** argv) {
+    QApplication application(argc, argv);
+    ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+    QPushButton* button = ui::button(app.body, QStringLiteral("Scan"), {});
+    app.work(
+        [] {
+            std::this_thread::sleep_for(std::chrono::hours(1));
+            return std::any();
+        },
+        [](std::any, std::exception_ptr) { std::puts("done must not run"); }, button);
+    QTimer::singleShot(0, app.root, [&app] { app.root->close(); });
+    const int code = app.run();
+    std::puts("closed while working");
+    return code;
+}
+
+int print_resource(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    std::puts(ui::resource(QString::fromLocal8Bit(argv[2])).toLocal8Bit().constData());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == CLOSE_WHILE_WORKING)
+        return close_while_working(argc, argv);
+    if (argc == 3 && std::string_view(argv[1]) == PRINT_RESOURCE) return print_resource(argc, argv);
+    QApplication application(argc, argv);
+    AppTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ui_app_test.moc"

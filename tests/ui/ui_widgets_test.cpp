@@ -1,0 +1,670 @@
+// The widget factories as the user sees them: colours, fonts, sizes and
+// placement.
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+
+#include "support.h"
+#include "tvbase/theme/theme.h"
+#include "tvbase/ui/ui.h"
+
+namespace theme = tvbase::theme;
+namespace ui = tvbase::ui;
+using kit_test::background;
+using kit_test::colour;
+using kit_test::pixel;
+using kit_test::shows;
+using kit_test::text_colour;
+
+Q_DECLARE_METATYPE(std::string_view)
+Q_DECLARE_METATYPE(theme::Font)
+Q_DECLARE_METATYPE(std::optional<theme::Font>)
+Q_DECLARE_METATYPE(ui::Wrap)
+
+namespace {
+
+// A top-level window with a child container `width` pixels wide on a
+// background of its own.
+struct Stage {
+    QWidget window;
+    QWidget* area;
+
+    explicit Stage(int width = 600) {
+        area = new QWidget(&window);
+        area->setObjectName(QStringLiteral("area"));
+        area->setStyleSheet(QStringLiteral("#area { background-color: red; }"));
+        area->setFixedWidth(width);
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(area);
+        column->addStretch(1);
+        window.resize(width, 700);
+    }
+
+    void show() {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+
+    // Places `widget` in the area and shows the window.
+    void show_with(QWidget* widget) {
+        if (!area->layout()) new QVBoxLayout(area);
+        area->layout()->addWidget(widget);
+        show();
+    }
+};
+
+// The labels of a finding row below its title, top to bottom.
+QStringList lines_below_title(QWidget* row) {
+    QList<QLabel*> found;
+    for (QLabel* line : row->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        found.append(line);
+    std::sort(found.begin(), found.end(), [](QLabel* a, QLabel* b) { return a->y() < b->y(); });
+    QStringList names;
+    for (QLabel* line : found)
+        names << line->objectName();
+    return names;
+}
+
+QLabel* line_named(QWidget* row, const QString& name) {
+    return row->findChild<QLabel*>(name);
+}
+
+// Where the label's text begins, in the coordinates of `ancestor`.
+QPoint text_origin(QLabel* label, QWidget* ancestor) {
+    return label->mapTo(ancestor, label->contentsRect().topLeft());
+}
+
+QString words(int count) {
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << QStringLiteral("word%1").arg(i);
+    return list.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class WidgetsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // --- label and heading ---------------------------------------------------
+
+    void label_colour_and_font_data() {
+        QTest::addColumn<std::string_view>("given_colour");
+        QTest::addColumn<std::optional<theme::Font>>("given_font");
+        QTest::addColumn<std::string_view>("expected_colour");
+        QTest::addColumn<theme::Font>("expected_font");
+        QTest::newRow("neither given")
+            << std::string_view{} << std::optional<theme::Font>{} << theme::INK_2 << theme::FONT;
+        QTest::newRow("both empty")
+            << std::string_view{""}
+            << std::optional<theme::Font>(theme::Font{"", 0, theme::Weight::normal}) << theme::INK_2
+            << theme::FONT;
+        QTest::newRow("both given") << theme::AMBER << std::optional<theme::Font>(theme::MONO_S)
+                                    << theme::AMBER << theme::MONO_S;
+    }
+    void label_colour_and_font() {
+        QFETCH(std::string_view, given_colour);
+        QFETCH(std::optional<theme::Font>, given_font);
+        QFETCH(std::string_view, expected_colour);
+        QFETCH(theme::Font, expected_font);
+        Stage stage;
+        QLabel* label = ui::label(stage.area, QStringLiteral("Text"), given_colour, given_font);
+        QCOMPARE(text_colour(label), colour(expected_colour));
+        QCOMPARE(label->font(), ui::qfont(expected_font));
+    }
+
+    void label_takes_the_background_its_parent_shows_data() {
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<std::string_view>("expected");
+        QTest::newRow("card") << "card" << theme::CARD;
+        QTest::newRow("plain container inside a card") << "inside card" << theme::CARD;
+        QTest::newRow("scrolling area") << "scroller" << theme::GROUND;
+    }
+    void label_takes_the_background_its_parent_shows() {
+        QFETCH(QString, parent);
+        QFETCH(std::string_view, expected);
+        Stage stage;
+        QWidget* host = nullptr;
+        if (parent == QLatin1String("card"))
+            host = ui::card(stage.area);
+        else if (parent == QLatin1String("inside card"))
+            host = new QWidget(ui::card(stage.area));
+        else
+            host = (new ui::Scroller(stage.area))->inner;
+        QLabel* label = ui::label(host, QStringLiteral("Text"));
+        QCOMPARE(pixel(label, {0, 0}), colour(expected));
+    }
+
+    void label_keeps_the_background_it_was_made_with() {
+        Stage stage;
+        QFrame* card = ui::card(stage.area);
+        card->setFixedSize(200, 60);
+        QLabel* label = ui::label(card, QStringLiteral("Text"));
+        stage.show_with(card);
+        card->setObjectName(QStringLiteral("host"));
+        card->setStyleSheet(QStringLiteral("#host { background-color: red; }"));
+        QCOMPARE(pixel(card, {190, 50}), QColor(Qt::red));
+        QCOMPARE(pixel(label, {0, 0}), colour(theme::CARD));
+    }
+
+    void label_shows_its_text_literally_on_lines_of_its_own() {
+        Stage stage;
+        const QString markup = QStringLiteral("<b>not bold</b>");
+        QLabel* one = ui::label(stage.area, markup);
+        QCOMPARE(one->sizeHint().width(), QFontMetrics(one->font()).horizontalAdvance(markup));
+        QLabel* two = ui::label(stage.area, QStringLiteral("first line\nsecond"));
+        QVERIFY(!two->wordWrap());
+        QVERIFY(two->alignment() & Qt::AlignLeft);
+        QCOMPARE(two->sizeHint().height(), 2 * QFontMetrics(two->font()).lineSpacing());
+    }
+
+    void heading_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("points");
+        QTest::newRow("default") << 0 << 11;
+        QTest::newRow("12") << 12 << 12;
+        QTest::newRow("15") << 15 << 15;
+    }
+    void heading() {
+        QFETCH(int, size);
+        QFETCH(int, points);
+        Stage stage;
+        QFrame* card = ui::card(stage.area);
+        QLabel* heading = size == 0 ? ui::heading(card, QStringLiteral("Title"))
+                                    : ui::heading(card, QStringLiteral("Title"), size);
+        QCOMPARE(text_colour(heading), colour(theme::INK));
+        QCOMPARE(heading->font(), ui::qfont({"Segoe UI", points, theme::Weight::bold}));
+        QCOMPARE(pixel(heading, {0, 0}), colour(theme::CARD));
+        QVERIFY(heading->alignment() & Qt::AlignLeft);
+    }
+
+    // --- entry and field ---------------------------------------------------
+
+    void entry_look() {
+        Stage stage;
+        QLineEdit* input = ui::entry(stage.area);
+        input->resize(input->sizeHint());
+        const int middle = input->height() / 2;
+        QCOMPARE(pixel(input, {input->width() / 2, middle}), colour(theme::CARD_2));
+        // A flat 1-pixel ring in LINE on every side while unfocused.
+        QCOMPARE(pixel(input, {0, middle}), colour(theme::LINE));
+        QCOMPARE(pixel(input, {input->width() - 1, middle}), colour(theme::LINE));
+        QCOMPARE(pixel(input, {input->width() / 2, 0}), colour(theme::LINE));
+        QCOMPARE(pixel(input, {input->width() / 2, input->height() - 1}), colour(theme::LINE));
+        QCOMPARE(pixel(input, {1, middle}), colour(theme::CARD_2));
+        input->ensurePolished();
+        QCOMPARE(input->palette().color(QPalette::Text), colour(theme::INK));
+        QCOMPARE(input->font(), ui::qfont(theme::MONO));
+    }
+
+    void entry_width_counts_average_characters_data() {
+        QTest::addColumn<int>("narrow");
+        QTest::addColumn<int>("wide");
+        QTest::newRow("0 and 32") << 0 << 32;
+        QTest::newRow("32 and 48") << 32 << 48;
+    }
+    void entry_width_counts_average_characters() {
+        QFETCH(int, narrow);
+        QFETCH(int, wide);
+        Stage stage;
+        QLineEdit* small = ui::entry(stage.area, narrow);
+        QLineEdit* large = ui::entry(stage.area, wide);
+        const int average = QFontMetrics(ui::qfont(theme::MONO)).averageCharWidth();
+        QCOMPARE(large->sizeHint().width() - small->sizeHint().width(), (wide - narrow) * average);
+    }
+
+    void entry_mask_data() {
+        QTest::addColumn<QString>("show");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no mask") << QString() << "abc";
+        QTest::newRow("a star") << "*"
+                                << "***";
+        QTest::newRow("first character of several") << "\u2022x"
+                                                    << "\u2022\u2022\u2022";
+    }
+    void entry_mask() {
+        QFETCH(QString, show);
+        QFETCH(QString, shown);
+        Stage stage;
+        stage.show();
+        QLineEdit* input = ui::entry(stage.area, 32, show);
+        input->show();
+        QTest::keyClicks(input, QStringLiteral("abc"));
+        QCOMPARE(input->text(), QStringLiteral("abc"));
+        QCOMPARE(input->displayText(), shown);
+    }
+
+    void field_returns_the_input_below_its_caption() {
+        Stage stage;
+        QLineEdit* input = ui::field(stage.area, QStringLiteral("Days"), QStringLiteral("90"));
+        stage.show();
+        QCOMPARE(input->text(), QStringLiteral("90"));
+        auto* column = qobject_cast<QVBoxLayout*>(stage.area->layout());
+        QVERIFY(column);
+        QCOMPARE(column->contentsMargins(), QMargins());
+        QCOMPARE(column->spacing(), 0);
+        QCOMPARE(column->count(), 2);
+        auto* caption = qobject_cast<QLabel*>(column->itemAt(0)->widget());
+        QVERIFY(caption);
+        QCOMPARE(column->itemAt(1)->widget(), input);
+        QCOMPARE(caption->text(), QStringLiteral("Days"));
+        QCOMPARE(text_colour(caption), colour(theme::INK_2));
+        QCOMPARE(caption->font(), ui::qfont(theme::FONT_SUB));
+        QCOMPARE(pixel(caption, {0, 0}), pixel(stage.area, {0, 0}));
+        // 8 pixels above the caption's text, 2 below it, then the input.
+        QCOMPARE(text_origin(caption, stage.area).y(), 8);
+        const int caption_text_end =
+            text_origin(caption, stage.area).y() + caption->contentsRect().height();
+        QCOMPARE(input->y() - caption_text_end, 2);
+        // Both fill the width; the input is 4 pixels taller above and below.
+        QCOMPARE(caption->width(), stage.area->width());
+        QCOMPARE(input->width(), stage.area->width());
+        QCOMPARE(input->height(), ui::entry(stage.area)->sizeHint().height() + 8);
+    }
+
+    void field_masks_and_keeps_order() {
+        Stage stage;
+        QLineEdit* first = ui::field(stage.area, QStringLiteral("User"), QStringLiteral("ada"));
+        QLineEdit* second = ui::field(stage.area, QStringLiteral("Password"), QStringLiteral("pw"),
+                                      32, QStringLiteral("*"));
+        stage.show();
+        QVERIFY(first->y() < second->y());
+        QCOMPARE(second->displayText(), QStringLiteral("**"));
+        QCOMPARE(first->displayText(), QStringLiteral("ada"));
+    }
+
+    // --- button ------------------------------------------------------------
+
+    void button_colours_data() {
+        QTest::addColumn<bool>("primary");
+        QTest::addColumn<bool>("danger");
+        QTest::addColumn<QColor>("ground");
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("pressed_ground");
+        const QColor white(0xFF, 0xFF, 0xFF);
+        const QColor danger_red(0x7A, 0x20, 0x20);
+        QTest::newRow("normal") << false << false << colour(theme::CARD) << colour(theme::INK)
+                                << colour(theme::LINE);
+        QTest::newRow("primary") << true << false << colour(theme::BLUE) << white
+                                 << colour(theme::CYAN);
+        QTest::newRow("danger") << false << true << danger_red << white << colour(theme::LINE);
+        QTest::newRow("primary and danger")
+            << true << true << danger_red << white << colour(theme::CYAN);
+    }
+    void button_colours() {
+        QFETCH(bool, primary);
+        QFETCH(bool, danger);
+        QFETCH(QColor, ground);
+        QFETCH(QColor, text);
+        QFETCH(QColor, pressed_ground);
+        const QColor white(0xFF, 0xFF, 0xFF);
+        Stage stage;
+        QPushButton* button =
+            ui::button(stage.area, QStringLiteral("Generate"), {}, primary, danger);
+        button->resize(button->sizeHint());
+        QCOMPARE(pixel(button, {1, 1}), ground);
+        QVERIFY(shows(button, text));
+        button->setDown(true);
+        QCOMPARE(pixel(button, {1, 1}), pressed_ground);
+        QVERIFY(shows(button, white));
+        button->setDown(false);
+        button->setEnabled(false);
+        QVERIFY(shows(button, colour(theme::INK_3)));
+        QVERIFY(!shows(button, text));
+    }
+
+    void button_font_padding_and_pointer() {
+        Stage stage;
+        QPushButton* button = ui::button(stage.area, QStringLiteral("Save as .ps1"), {});
+        QCOMPARE(button->font(), ui::qfont(theme::FONT_B));
+        QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+        const QSize text = QFontMetrics(button->font()).size(Qt::TextShowMnemonic, button->text());
+        QCOMPARE(button->sizeHint(), text + QSize(2 * 16, 2 * 7));
+    }
+
+    void button_calls_its_command_when_clicked() {
+        Stage stage;
+        int calls = 0;
+        QPushButton* button = ui::button(stage.area, QStringLiteral("Copy"), [&calls] { ++calls; });
+        QPushButton* without = ui::button(stage.area, QStringLiteral("None"), {});
+        stage.area->setLayout(new QVBoxLayout);
+        stage.area->layout()->addWidget(button);
+        stage.area->layout()->addWidget(without);
+        stage.show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(calls, 1);
+        button->setEnabled(false);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(calls, 1);
+        QTest::mouseClick(without, Qt::LeftButton);
+    }
+
+    // --- card ----------------------------------------------------------------
+
+    void card_shows_only_its_border_unless_sized() {
+        Stage stage;
+        QFrame* card = ui::card(stage.area);
+        auto* inside = new QVBoxLayout(card);
+        inside->addWidget(ui::label(card, words(20)));
+        auto* column = new QVBoxLayout(stage.area);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(card);
+        column->addStretch(1);
+        stage.show();
+        QCOMPARE(card->height(), 2);
+        card->setFixedSize(200, 60);
+        QCOMPARE(pixel(card, {0, 0}), colour(theme::LINE));
+        QCOMPARE(pixel(card, {199, 59}), colour(theme::LINE));
+        QCOMPARE(pixel(card, {1, 1}), colour(theme::CARD));
+    }
+
+    // --- mono box ------------------------------------------------------------
+
+    void mono_box_look() {
+        Stage stage;
+        ui::MonoBox box = ui::mono_box(stage.area);
+        stage.show_with(box.outer);
+        QWidget* outer = box.outer;
+        QCOMPARE(pixel(outer, {0, 0}), colour(theme::LINE));
+        QCOMPARE(pixel(outer, {outer->width() / 2, outer->height() - 1}), colour(theme::LINE));
+        QCOMPARE(pixel(outer, {1, outer->height() / 2}), colour(theme::CARD_2));
+        box.text->ensurePolished();
+        QCOMPARE(box.text->palette().color(QPalette::Text), colour(theme::INK_2));
+        QCOMPARE(box.text->font(), ui::qfont(theme::MONO));
+        QVERIFY(!box.text->isReadOnly());
+        // 10 pixels of inner margin left and right, 8 above and below.
+        const QRect area = box.text->rect();
+        QCOMPARE(box.text->viewport()->geometry(), area.adjusted(10, 8, -10, -8));
+    }
+
+    void mono_box_height_counts_lines_data() {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("default") << 0;
+        QTest::newRow("22") << 22;
+        QTest::newRow("3") << 3;
+    }
+    void mono_box_height_counts_lines() {
+        QFETCH(int, lines);
+        Stage stage;
+        ui::MonoBox box = lines == 0 ? ui::mono_box(stage.area) : ui::mono_box(stage.area, lines);
+        stage.show_with(box.outer);
+        const int line_height = QFontMetrics(box.text->font()).lineSpacing();
+        QCOMPARE(box.text->viewport()->height(), (lines == 0 ? 14 : lines) * line_height);
+    }
+
+    void mono_box_wrapping_data() {
+        QTest::addColumn<ui::Wrap>("wrap");
+        QTest::addColumn<int>("line_mode");
+        QTest::addColumn<int>("word_mode");
+        QTest::newRow("none") << ui::Wrap::none << int(QPlainTextEdit::NoWrap) << -1;
+        QTest::newRow("character") << ui::Wrap::character << int(QPlainTextEdit::WidgetWidth)
+                                   << int(QTextOption::WrapAnywhere);
+        QTest::newRow("word") << ui::Wrap::word << int(QPlainTextEdit::WidgetWidth)
+                              << int(QTextOption::WordWrap);
+    }
+    void mono_box_wrapping() {
+        QFETCH(ui::Wrap, wrap);
+        QFETCH(int, line_mode);
+        QFETCH(int, word_mode);
+        Stage stage;
+        ui::MonoBox box = ui::mono_box(stage.area, 5, wrap);
+        QCOMPARE(int(box.text->lineWrapMode()), line_mode);
+        if (word_mode >= 0) QCOMPARE(int(box.text->wordWrapMode()), word_mode);
+    }
+
+    void mono_box_scrollbar_sits_right_and_follows_the_text() {
+        Stage stage;
+        ui::MonoBox box = ui::mono_box(stage.area, 10);
+        QStringList text;
+        for (int i = 0; i < 200; ++i)
+            text << QStringLiteral("line %1 %2").arg(i).arg(words(40));
+        box.text->setPlainText(text.join(QLatin1Char('\n')));
+        stage.show_with(box.outer);
+        auto* bar = box.outer->findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(bar);
+        const QRect inside = box.outer->contentsRect();
+        QCOMPARE(bar->geometry().right(), inside.right());
+        QCOMPARE(bar->geometry().top(), inside.top());
+        QCOMPARE(bar->height(), inside.height());
+        QCOMPARE(box.text->geometry().right() + 1, bar->x());
+        QVERIFY(!box.text->horizontalScrollBar()->isVisible());
+        QVERIFY(!box.text->verticalScrollBar()->isVisible());
+        // The bar follows the text, and the text follows the bar.
+        box.text->verticalScrollBar()->setValue(50);
+        QCOMPARE(bar->value(), 50);
+        QCOMPARE(bar->maximum(), box.text->verticalScrollBar()->maximum());
+        bar->setValue(20);
+        QCOMPARE(box.text->cursorForPosition(QPoint(0, 0)).blockNumber(), 20);
+        // Slider CARD on a GROUND trough.
+        bar->setValue(0);
+        const int middle = bar->width() / 2;
+        QCOMPARE(pixel(bar, {middle, 16 + 4}), colour(theme::CARD));
+        QCOMPARE(pixel(bar, {middle, bar->height() - 16 - 4}), colour(theme::GROUND));
+    }
+
+    // --- finding row ---------------------------------------------------------
+
+    void finding_row_severity_data() {
+        QTest::addColumn<QString>("severity");
+        QTest::addColumn<std::string_view>("expected");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("critical") << "critical" << theme::BAD << "CRITICAL";
+        QTest::newRow("high") << "high" << theme::HIGH << "HIGH";
+        QTest::newRow("notice") << "notice" << theme::CYAN << "NOTICE";
+        QTest::newRow("ok") << "ok" << theme::GOOD << "OK";
+        QTest::newRow("capitals are not a key") << "Critical" << theme::INK_3 << "CRITICAL";
+        QTest::newRow("not a key") << "bogus" << theme::INK_3 << "BOGUS";
+    }
+    void finding_row_severity() {
+        QFETCH(QString, severity);
+        QFETCH(std::string_view, expected);
+        QFETCH(QString, word);
+        Stage stage;
+        QWidget* row = ui::finding_row(stage.area, severity, QStringLiteral("Title"),
+                                       QStringLiteral("Detail"));
+        auto* dot = row->findChild<QLabel*>(QStringLiteral("dot"));
+        auto* severity_word = row->findChild<QLabel*>(QStringLiteral("severity"));
+        QVERIFY(dot && severity_word);
+        QCOMPARE(dot->text(), QStringLiteral("\u25CF"));
+        QCOMPARE(text_colour(dot), colour(expected));
+        QCOMPARE(dot->font(), ui::qfont(theme::FONT));
+        QCOMPARE(severity_word->text(), word);
+        QCOMPARE(text_colour(severity_word), colour(expected));
+        QCOMPARE(severity_word->font(), ui::qfont(theme::MONO_S));
+    }
+
+    void finding_row_title_line() {
+        Stage stage(1000);
+        QWidget* row = ui::finding_row(stage.area, QStringLiteral("high"),
+                                       QStringLiteral("Stale admin accounts"), QString());
+        stage.show();
+        auto* dot = row->findChild<QLabel*>(QStringLiteral("dot"));
+        auto* title = row->findChild<QLabel*>(QStringLiteral("title"));
+        auto* word = row->findChild<QLabel*>(QStringLiteral("severity"));
+        QCOMPARE(text_colour(title), colour(theme::INK));
+        QCOMPARE(title->font(), ui::qfont(theme::FONT_B));
+        QVERIFY(!title->wordWrap());
+        QCOMPARE(pixel(title, {0, 0}), colour(theme::CARD));
+        // 8 pixels after the dot; the word at the right end, 14 pixels in
+        // from the card's edge inside the 1-pixel outer space.
+        QCOMPARE(title->x() - (dot->x() + dot->contentsRect().right() + 1), 8);
+        const int row_inner_right = row->width() - 1 - 1 - 14;
+        QCOMPARE(word->mapTo(row, QPoint(word->width() - 1, 0)).x(), row_inner_right);
+        // The title line starts 14 pixels in and 10 down inside the 1-pixel outer space.
+        QCOMPARE(dot->mapTo(row, QPoint(0, 0)).x(), 1 + 14);
+        QCOMPARE(dot->parentWidget()->mapTo(row, QPoint(0, 0)).y(), 1 + 10);
+    }
+
+    void finding_row_cuts_the_severity_word_first() {
+        const QString title = QStringLiteral("A title that is rather long for this row");
+        Stage stage;
+        QWidget* row =
+            ui::finding_row(stage.area, QStringLiteral("critical"), title, QStringLiteral("d"));
+        auto* dot = row->findChild<QLabel*>(QStringLiteral("dot"));
+        auto* name = row->findChild<QLabel*>(QStringLiteral("title"));
+        auto* word = row->findChild<QLabel*>(QStringLiteral("severity"));
+        const int needed = 2 * (1 + 14) + dot->sizeHint().width() + name->sizeHint().width();
+        stage.area->setFixedWidth(needed + 10);
+        stage.show();
+        QCOMPARE(name->width(), name->sizeHint().width());
+        QVERIFY(word->width() < word->sizeHint().width());
+    }
+
+    void finding_row_outer_space() {
+        Stage stage;
+        QWidget* first = ui::finding_row(stage.area, QStringLiteral("low"), QStringLiteral("One"),
+                                         QStringLiteral("Detail"));
+        ui::finding_row(stage.area, QStringLiteral("low"), QStringLiteral("Two"),
+                        QStringLiteral("Detail"));
+        stage.show();
+        const QColor red(Qt::red);
+        const QColor card = colour(theme::CARD);
+        const int y = first->height() / 2;
+        QCOMPARE(pixel(stage.area, {0, y}), red);
+        QCOMPARE(pixel(stage.area, {1, y}), card);
+        QCOMPARE(pixel(stage.area, {stage.area->width() - 1, y}), red);
+        QCOMPARE(pixel(stage.area, {stage.area->width() - 2, y}), card);
+        QCOMPARE(pixel(stage.area, {5, 0}), red);
+        // Two pixels of the parent between two rows.
+        const int last_card_line = first->geometry().bottom() - 1;
+        QCOMPARE(pixel(stage.area, {5, last_card_line}), card);
+        QCOMPARE(pixel(stage.area, {5, last_card_line + 1}), red);
+        QCOMPARE(pixel(stage.area, {5, last_card_line + 2}), red);
+        QCOMPARE(pixel(stage.area, {5, last_card_line + 3}), card);
+    }
+
+    void finding_row_optional_lines_data() {
+        QTest::addColumn<QString>("fix");
+        QTest::addColumn<QString>("evidence");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("neither") << QString() << QString() << QStringList{"detail"};
+        QTest::newRow("fix") << "Remove it." << QString() << QStringList{"detail", "fix"};
+        QTest::newRow("evidence") << QString() << "seen" << QStringList{"detail", "evidence"};
+        QTest::newRow("both, evidence first") << "Remove it."
+                                              << "seen" << QStringList{"detail", "evidence", "fix"};
+    }
+    void finding_row_optional_lines() {
+        QFETCH(QString, fix);
+        QFETCH(QString, evidence);
+        QFETCH(QStringList, lines);
+        Stage stage;
+        QWidget* row = ui::finding_row(stage.area, QStringLiteral("medium"),
+                                       QStringLiteral("Title"), QString(), fix, evidence);
+        stage.show();
+        QCOMPARE(lines_below_title(row), lines);
+        QCOMPARE(line_named(row, QStringLiteral("detail"))->text(), QString());
+        if (!fix.isEmpty())
+            QCOMPARE(line_named(row, QStringLiteral("fix"))->text(), QStringLiteral("Fix: ") + fix);
+        if (!evidence.isEmpty())
+            QCOMPARE(line_named(row, QStringLiteral("evidence"))->text(), evidence);
+    }
+
+    void finding_row_line_look_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<std::string_view>("expected_colour");
+        QTest::addColumn<theme::Font>("expected_font");
+        QTest::addColumn<int>("gap_above");
+        QTest::newRow("detail") << "detail" << theme::INK_2 << theme::FONT_SUB << 4;
+        QTest::newRow("evidence") << "evidence" << theme::CYAN << theme::MONO_S << 3;
+        QTest::newRow("fix") << "fix" << theme::GOOD << theme::FONT_SUB << 3;
+    }
+    void finding_row_line_look() {
+        QFETCH(QString, line);
+        QFETCH(std::string_view, expected_colour);
+        QFETCH(theme::Font, expected_font);
+        QFETCH(int, gap_above);
+        Stage stage;
+        QWidget* row = ui::finding_row(stage.area, QStringLiteral("info"), QStringLiteral("Title"),
+                                       QStringLiteral("Detail"), QStringLiteral("Fix it"),
+                                       QStringLiteral("Evidence"));
+        stage.show();
+        QLabel* label = line_named(row, line);
+        QCOMPARE(text_colour(label), colour(expected_colour));
+        QCOMPARE(label->font(), ui::qfont(expected_font));
+        QCOMPARE(pixel(label, {0, 0}), colour(theme::CARD));
+        QVERIFY(label->alignment() & Qt::AlignLeft);
+        // Set in 20 pixels from the title line's left edge, below the line above.
+        QWidget* title_line = row->findChild<QLabel*>(QStringLiteral("dot"))->parentWidget();
+        QCOMPARE(text_origin(label, row).x(), title_line->x() + 20);
+        const int index = lines_below_title(row).indexOf(line);
+        const int above_bottom =
+            index == 0 ? title_line->geometry().bottom()
+                       : line_named(row, lines_below_title(row).at(index - 1))->geometry().bottom();
+        QCOMPARE(text_origin(label, row).y() - above_bottom - 1, gap_above);
+    }
+
+    void finding_row_evidence_cut_data() {
+        QTest::addColumn<QString>("evidence");
+        QTest::addColumn<QString>("shown");
+        const QString thousand = QString(600, QLatin1Char('a')) + QString(400, QLatin1Char('b'));
+        QTest::newRow("1000 characters") << thousand << QString(400, QLatin1Char('a'));
+        QTest::newRow("exactly 400")
+            << QString(400, QLatin1Char('c')) << QString(400, QLatin1Char('c'));
+        QTest::newRow("401") << QString(400, QLatin1Char('d')) + QLatin1Char('e')
+                             << QString(400, QLatin1Char('d'));
+        const QString face = QStringLiteral("\U0001F600");
+        QTest::newRow("a character outside the basic plane at the cut")
+            << QString(399, QLatin1Char('f')) + face + QStringLiteral("gg")
+            << QString(399, QLatin1Char('f')) + face;
+        QTest::newRow("markup stays text") << "<b>x</b>"
+                                           << "<b>x</b>";
+    }
+    void finding_row_evidence_cut() {
+        QFETCH(QString, evidence);
+        QFETCH(QString, shown);
+        Stage stage;
+        QWidget* row = ui::finding_row(stage.area, QStringLiteral("info"), QStringLiteral("Title"),
+                                       QStringLiteral("Detail"), QString(), evidence);
+        QLabel* label = line_named(row, QStringLiteral("evidence"));
+        QCOMPARE(label->text(), shown);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+
+    // The lines below the title wrap at 760 pixels in a wide row, and keep
+    // that width in a narrow one, where their right end is cut off.
+    void finding_row_wraps_at_760_pixels_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide row") << 1400;
+        QTest::newRow("narrow row") << 500;
+    }
+    void finding_row_wraps_at_760_pixels() {
+        QFETCH(int, width);
+        Stage stage(width);
+        QWidget* row = ui::finding_row(stage.area, QStringLiteral("info"), QStringLiteral("Title"),
+                                       words(80), words(80), words(80));
+        stage.show();
+        for (const QString& name :
+             {QStringLiteral("detail"), QStringLiteral("evidence"), QStringLiteral("fix")}) {
+            QLabel* label = line_named(row, name);
+            QCOMPARE(label->contentsRect().width(), 760);
+            QVERIFY(label->height() > 2 * QFontMetrics(label->font()).lineSpacing());
+            if (width < 760)
+                QVERIFY(label->mapTo(row, QPoint(label->width(), 0)).x() > row->width());
+        }
+    }
+
+    void finding_row_short_line_is_not_wrapped() {
+        Stage stage(500);
+        QWidget* row = ui::finding_row(stage.area, QStringLiteral("info"), QStringLiteral("Title"),
+                                       QStringLiteral("A short detail."));
+        stage.show();
+        QLabel* detail = line_named(row, QStringLiteral("detail"));
+        QCOMPARE(detail->contentsRect().height(), QFontMetrics(detail->font()).height());
+        QVERIFY(detail->mapTo(row, QPoint(detail->width(), 0)).x() <= row->width());
+    }
+};
+
+QTEST_MAIN(WidgetsTest)
+#include "ui_widgets_test.moc"
