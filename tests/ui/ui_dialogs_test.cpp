@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +40,10 @@ class DialogsTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // Qt's own file dialog keeps its state in the user's settings; keep the
+    // test's out of them.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void file_types_and_extension_by_kind_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("suffix");

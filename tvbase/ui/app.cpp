@@ -180,68 +180,71 @@ constexpr int MIN_HEIGHT = 600;
 constexpr int SIDE = 22;
 constexpr int BADGE_GAP = 14;
 
-QString text_of(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-void set_icon(QWidget* window, const QString& path) {
-    const QIcon icon(path);
-    if (!icon.isNull()) window->setWindowIcon(icon);
+QWidget* top_level_window(const QString& title, int width, int height, const QString& icon) {
+    auto* window = new QWidget;
+    style::set_role(window, style::Role::ground);
+    window->setWindowTitle(title);
+    window->resize(width, height);
+    window->setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
+    const QIcon image(resource(icon));
+    if (!image.isNull()) window->setWindowIcon(image);
+    return window;
 }
 
 } // namespace
 
 App::App(const QString& title, const QString& tagline, int width, int height, const QString& icon)
     : gate_(std::make_shared<detail::WorkGate>()) {
-    style::install();
-    root = new QWidget;
-    style::set_role(root, style::Role::ground);
     const QString full_title = QStringLiteral("Tarnvale ") + title;
-    root->setWindowTitle(full_title);
-    root->resize(width, height);
-    root->setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
-    set_icon(root, resource(icon));
-
+    root = top_level_window(full_title, width, height, icon);
+    // Top to bottom; when the window is too short, the footer yields first.
     auto* column = new PackLayout(Qt::Vertical, root);
     column->setContentsMargins(SIDE, 16, SIDE, 12);
-
-    auto* title_strip = new QWidget(root);
-    auto* title_row = new PackLayout(Qt::Horizontal, title_strip);
-    title_row->pack(label(title_strip, full_title, theme::INK, theme::FONT_H));
-    title_row->pack_gap(0, true);
-    head_right = new QWidget(title_strip);
-    head_right->setObjectName(QStringLiteral("head_right"));
-    new PackLayout(Qt::Horizontal, head_right);
-    title_row->pack(head_right);
-    column->pack(title_strip);
+    column->pack(_title_strip(full_title));
     column->pack_gap(6);
-
     QLabel* tagline_label = label(root, tagline, theme::INK_3, theme::FONT_SUB);
     tagline_label->setObjectName(QStringLiteral("tagline"));
     column->pack(tagline_label);
     column->pack_gap(10);
-
     body = new QWidget(root);
     body->setObjectName(QStringLiteral("body"));
     column->pack(body, true);
     column->pack_gap(6);
-
-    auto* footer = new QWidget(root);
-    footer->setObjectName(QStringLiteral("footer"));
-    auto* footer_row = new PackLayout(Qt::Horizontal, footer);
-    status = label(footer, {}, theme::INK_3, theme::MONO);
-    status->setObjectName(QStringLiteral("status"));
-    footer_row->pack(status);
-    footer_row->pack_gap(0, true);
-    QLabel* link = label(footer, text_of(theme::SITE_DOMAIN_NAME), theme::CYAN, theme::MONO);
-    link->setObjectName(QStringLiteral("link"));
-    link->setCursor(Qt::PointingHandCursor);
-    on_press(link, [] { QDesktopServices::openUrl(QUrl(text_of(theme::SITE))); });
-    footer_row->pack(link);
-    column->pack(footer);
-
+    column->pack(_footer());
     latest_main_window = root;
     root->show();
+}
+
+// The title at its natural width, then the badge area at the right end,
+// which a narrow window cuts off first.
+QWidget* App::_title_strip(const QString& full_title) {
+    auto* strip = new QWidget(root);
+    auto* row = new PackLayout(Qt::Horizontal, strip);
+    row->pack(label(strip, full_title, theme::INK, theme::FONT_H));
+    row->pack_gap(0, true);
+    head_right = new QWidget(strip);
+    head_right->setObjectName(QStringLiteral("head_right"));
+    new PackLayout(Qt::Horizontal, head_right);
+    row->pack(head_right);
+    return strip;
+}
+
+// The status line at its natural width, then the link at the right end,
+// which a narrow window cuts off first.
+QWidget* App::_footer() {
+    auto* footer = new QWidget(root);
+    footer->setObjectName(QStringLiteral("footer"));
+    auto* row = new PackLayout(Qt::Horizontal, footer);
+    status = label(footer, {}, theme::INK_3, theme::MONO);
+    status->setObjectName(QStringLiteral("status"));
+    row->pack(status);
+    row->pack_gap(0, true);
+    QLabel* link = label(footer, qtext(theme::SITE_DOMAIN_NAME), theme::CYAN, theme::MONO);
+    link->setObjectName(QStringLiteral("link"));
+    link->setCursor(Qt::PointingHandCursor);
+    on_press(link, [] { QDesktopServices::openUrl(QUrl(qtext(theme::SITE))); });
+    row->pack(link);
+    return footer;
 }
 
 App::~App() {

@@ -74,6 +74,9 @@ class App {
     int run();
 
   private:
+    QWidget* _title_strip(const QString& full_title);
+    QWidget* _footer();
+
     std::shared_ptr<detail::WorkGate> gate_;
 };
 

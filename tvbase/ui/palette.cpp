@@ -2,12 +2,16 @@
 
 namespace tvbase::ui {
 
+QString qtext(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QColor qcolour(std::string_view colour) {
-    return QColor(QString::fromLatin1(colour.data(), static_cast<qsizetype>(colour.size())));
+    return QColor(qtext(colour));
 }
 
 QFont qfont(const theme::Font& font) {
-    QFont result(QString::fromUtf8(font.family.data(), static_cast<qsizetype>(font.family.size())));
+    QFont result(qtext(font.family));
     result.setPointSize(font.points);
     result.setWeight(font.weight == theme::Weight::bold ? QFont::Bold : QFont::Normal);
     result.setStyleHint(font.monospace() ? QFont::Monospace : QFont::SansSerif);

@@ -12,6 +12,9 @@
 
 namespace tvbase::ui {
 
+// UTF-8 text, such as the theme's names and the site address, as a QString.
+QString qtext(std::string_view text);
+
 QColor qcolour(std::string_view colour);
 
 // The named family at the theme's point size and weight; where the family is

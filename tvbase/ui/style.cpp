@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tvbase/theme/theme.h"
+#include "tvbase/ui/palette.h"
 
 namespace tvbase::ui::style {
 namespace {
@@ -53,14 +54,21 @@ const char* tone_name(Tone tone) {
     return "";
 }
 
-QString q(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // Colours of buttons that are written where they are used: the danger red and
 // the white text of primary, danger and pressed buttons.
 constexpr std::string_view DANGER_RED = "#7A2020";
 constexpr std::string_view WHITE = "#FFFFFF";
+
+// Under a style sheet, Qt remembers the palette a widget had when it was
+// polished and puts it back whenever it polishes the widget again (when any
+// style sheet changes). A palette changed after polishing must therefore be
+// set while the widget is unpolished, so that it is the one remembered.
+void set_palette(QWidget* widget, const QPalette& palette) {
+    const bool polished = widget->testAttribute(Qt::WA_WState_Polished);
+    if (polished) widget->style()->unpolish(widget);
+    widget->setPalette(palette);
+    if (polished) widget->style()->polish(widget);
+}
 
 } // namespace
 
@@ -101,7 +109,7 @@ QPushButton[kit="button"]:disabled { color: %K; }
     };
     text.replace(QStringLiteral("%MARK"), QString::fromLatin1(SHEET_MARK));
     for (const auto& [placeholder, colour] : colours)
-        text.replace(placeholder, q(colour));
+        text.replace(placeholder, qtext(colour));
     return text;
 }
 
@@ -146,21 +154,6 @@ QColor background_of(QWidget* widget) {
     }
     return widget->palette().color(widget->backgroundRole());
 }
-
-namespace {
-
-// Under a style sheet, Qt remembers the palette a widget had when it was
-// polished and puts it back whenever it polishes the widget again (when any
-// style sheet changes). A palette changed after polishing must therefore be
-// set while the widget is unpolished, so that it is the one remembered.
-void set_palette(QWidget* widget, const QPalette& palette) {
-    const bool polished = widget->testAttribute(Qt::WA_WState_Polished);
-    if (polished) widget->style()->unpolish(widget);
-    widget->setPalette(palette);
-    if (polished) widget->style()->polish(widget);
-}
-
-} // namespace
 
 void paint(QWidget* widget, const QColor& text, const QColor& background) {
     QPalette palette = widget->palette();
