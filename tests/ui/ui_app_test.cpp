@@ -252,6 +252,22 @@ class AppTest : public QObject {
                 QDir(QFileInfo(program).canonicalPath()).filePath(QStringLiteral("icon.ico"))));
     }
 
+    void appdata_is_the_product_folder_under_the_data_directory() {
+        QTemporaryDir roaming;
+        const bool was_set = qEnvironmentVariableIsSet("APPDATA");
+        const QByteArray before = qgetenv("APPDATA");
+        qputenv("APPDATA", QFile::encodeName(roaming.path()));
+        const std::filesystem::path folder = ui::appdata(QStringLiteral("Pr\u00FCfung"));
+        if (was_set)
+            qputenv("APPDATA", before);
+        else
+            qunsetenv("APPDATA");
+        const QString made = QString::fromStdU16String(folder.u16string());
+        QCOMPARE(QDir::cleanPath(made),
+                 QDir(roaming.path()).filePath(QStringLiteral("Tarnvale/Pr\u00FCfung")));
+        QVERIFY(QFileInfo(made).isDir());
+    }
+
     // --- status line, badges, link -----------------------------------------
 
     void say_data() {
