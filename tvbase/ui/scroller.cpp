@@ -79,7 +79,7 @@ Scroller::Scroller(QWidget* parent) {
 }
 
 Scroller::~Scroller() {
-    if (wheel_owner == this) unbind_wheel();
+    if (wheel_owner == this) _unbind_wheel();
 }
 
 Scroller& Scroller::pack(int stretch) {
@@ -99,22 +99,22 @@ void Scroller::clear() {
         delete child;
 }
 
-void Scroller::bind_wheel() {
-    if (wheel_owner && wheel_owner != this) wheel_owner->unbind_wheel();
+void Scroller::_bind_wheel() {
+    if (wheel_owner && wheel_owner != this) wheel_owner->_unbind_wheel();
     wheel_owner = this;
     qApp->installEventFilter(this);
 }
 
-void Scroller::unbind_wheel() {
+void Scroller::_unbind_wheel() {
     if (wheel_owner) qApp->removeEventFilter(wheel_owner);
     wheel_owner = nullptr;
 }
 
 bool Scroller::eventFilter(QObject* watched, QEvent* event) {
     if (watched == canvas && event->type() == QEvent::Enter)
-        bind_wheel();
+        _bind_wheel();
     else if (watched == canvas && event->type() == QEvent::Leave)
-        unbind_wheel();
+        _unbind_wheel();
     else if (event->type() == QEvent::Wheel && wheel_owner == this) {
         _wheel(static_cast<QWheelEvent*>(event));
         return true;

@@ -42,8 +42,8 @@ class Scroller : public QObject {
     // Moves the view by -delta/120 whole units (truncated toward zero) of one
     // tenth of the visible height, held between the top and the end.
     void _wheel(QWheelEvent* event);
-    void bind_wheel();
-    void unbind_wheel();
+    void _bind_wheel();
+    void _unbind_wheel();
 };
 
 } // namespace tvbase::ui
