@@ -78,14 +78,14 @@ class DialogsTest : public QObject {
     void answers_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("returned");
-        QTest::newRow("no extension gets .ps1") << "/tmp/scripts/disable"
-                                                << "/tmp/scripts/disable.ps1";
-        QTest::newRow("own extension is kept") << "/tmp/scripts/disable.ps1"
-                                               << "/tmp/scripts/disable.ps1";
-        QTest::newRow("another extension is kept") << "/tmp/notes.txt"
-                                                   << "/tmp/notes.txt";
-        QTest::newRow("a dot in a folder name") << "/tmp/v1.2/run"
-                                                << "/tmp/v1.2/run.ps1";
+        QTest::newRow("no extension gets .ps1") << "C:/Scripts/disable"
+                                                << "C:/Scripts/disable.ps1";
+        QTest::newRow("own extension is kept") << "C:/Scripts/disable.ps1"
+                                               << "C:/Scripts/disable.ps1";
+        QTest::newRow("another extension is kept") << "C:/Notes/notes.txt"
+                                                   << "C:/Notes/notes.txt";
+        QTest::newRow("a dot in a folder name") << "C:/v1.2/run"
+                                                << "C:/v1.2/run.ps1";
     }
     void answers() {
         QFETCH(QString, typed);
@@ -96,8 +96,8 @@ class DialogsTest : public QObject {
     }
 
     void an_answer_is_used_once() {
-        seam::set_next_save_answer(QStringLiteral("/tmp/a.pdf"));
-        QCOMPARE(ui::save_dialog(QStringLiteral("a")), QStringLiteral("/tmp/a.pdf"));
+        seam::set_next_save_answer(QStringLiteral("C:/Reports/a.pdf"));
+        QCOMPARE(ui::save_dialog(QStringLiteral("a")), QStringLiteral("C:/Reports/a.pdf"));
         seam::set_next_save_answer(std::nullopt);
         QCOMPARE(ui::save_dialog(QStringLiteral("b")), QString());
     }
