@@ -1,7 +1,8 @@
 #pragma once
 
-// UTF-8 decoding and encoding shared by the JSON writer and reader, so that
-// both apply one rule for which byte sequences are text.
+// UTF-8 decoding and encoding shared by the JSON writer and reader and the
+// script builder's trimming (header only, standard library only), so that
+// all apply one rule for which byte sequences are text.
 
 #include <cstddef>
 #include <string>

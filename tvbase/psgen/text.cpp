@@ -1,5 +1,7 @@
 #include "tvbase/psgen/psgen.h"
 
+#include "tvbase/utf8.h"
+
 #include <optional>
 
 // UTF-8 text helpers: trimming the builder's white space and the bytes of a
@@ -19,32 +21,12 @@ bool is_continuation(unsigned char byte) {
 }
 
 // The code point that starts at `at`, or nothing when the bytes there are not
-// well-formed UTF-8 (overlong forms, surrogates and values past U+10FFFF
-// included), so that malformed text is never mistaken for white space.
+// well-formed UTF-8, so that malformed text is never mistaken for white space.
 std::optional<CodePoint> decode_at(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) return CodePoint{lead, 1};
-    std::size_t length = 0;
-    char32_t value = 0;
-    char32_t smallest = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, value = lead & 0x1F, smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, value = lead & 0x0F, smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, value = lead & 0x07, smallest = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (text.size() - at < length) return std::nullopt;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(text[at + i]);
-        if (!is_continuation(byte)) return std::nullopt;
-        value = (value << 6) | (byte & 0x3F);
-    }
-    const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
-    if (value < smallest || surrogate || value > 0x10FFFF) return std::nullopt;
-    return CodePoint{value, length};
+    CodePoint decoded{};
+    decoded.length = utf8::decode(text, at, decoded.value);
+    if (decoded.length == 0) return std::nullopt;
+    return decoded;
 }
 
 // The code point that ends at the end of `text`, if the text ends in one.
