@@ -18,3 +18,7 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev nlohmann-json3-dev fonts-deja
 TEST_PACKAGES=(libgtest-dev libgmock-dev)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 BENCH_PACKAGES=(libbenchmark-dev)
+# The Windows cross build, its tests under wine on a private X display, the installer.
+WINDOWS_PACKAGES=(cmake ninja-build qt6-base-dev nlohmann-json3-dev googletest
+                  g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 xvfb xdotool
+                  imagemagick nsis xz-utils)

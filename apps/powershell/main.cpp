@@ -1,5 +1,7 @@
 #include "apps/powershell/generator.h"
 
-int main() {
+// The window takes no command line. On Windows, Qt's entry point calls this
+// main with the arguments, so it must have this signature.
+int main(int /*argc*/, char** /*argv*/) {
     return tarnvale::powershell::_entry_powershell();
 }

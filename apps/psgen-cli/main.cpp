@@ -2,6 +2,7 @@
 // and describes the templates and builds scripts to standard output or to .ps1
 // files; like the window, it never runs a script.
 
+#include "apps/psgen-cli/console.h"
 #include "tvbase/files.h"
 #include "tvbase/psgen/psgen.h"
 
@@ -13,11 +14,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace {
 
@@ -57,7 +53,7 @@ struct BuildRequest {
 };
 
 void print(std::FILE* stream, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
+    psgen_cli::write(stream, text);
 }
 
 void print_line(std::FILE* stream, std::string_view text) {
@@ -177,13 +173,9 @@ int checked_stdout(int status) {
 } // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-    // The manifest makes argv UTF-8; binary mode keeps every LF a bare LF.
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-#endif
+    psgen_cli::prepare_streams();
     try {
-        return checked_stdout(run(std::vector<std::string>(argv + 1, argv + argc)));
+        return checked_stdout(run(psgen_cli::arguments(argc, argv)));
     } catch (const std::exception& error) {
         print_line(stderr, std::string("tarnvale-psgen: ") + error.what());
         return EXIT_INPUT_ERROR;

@@ -18,6 +18,16 @@
 #include <sstream>
 #include <string>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
+
 namespace tvtest {
 
 using tvbase::Document;
@@ -92,7 +102,9 @@ class TempDir {
     std::filesystem::path path_;
 };
 
-// Sets (or, with nullopt, removes) an environment variable for one scope.
+// Sets (or, with nullopt, removes) an environment variable for one scope. On
+// Windows through the wide calls, so that a value outside the ANSI code page
+// (a non-ASCII TEMP, say) reaches the code under test as it is.
 class ScopedEnv {
   public:
     ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
@@ -107,30 +119,37 @@ class ScopedEnv {
     std::string name_;
     std::optional<std::string> old_;
 
-    std::optional<std::string> get() const {
 #ifdef _WIN32
-        char* value = nullptr;
-        std::size_t length = 0;
-        if (_dupenv_s(&value, &length, name_.c_str()) != 0 || !value) return std::nullopt;
-        std::string copy(value);
-        std::free(value);
-        return copy;
-#else
-        const char* value = std::getenv(name_.c_str());
-        return value ? std::optional<std::string>(value) : std::nullopt;
-#endif
+    static std::wstring wide(const std::string& text) {
+        return std::filesystem::path(std::u8string(text.begin(), text.end())).wstring();
+    }
+
+    std::optional<std::string> get() const {
+        const std::wstring name = wide(name_);
+        const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
+        if (size == 0) return std::nullopt;
+        std::wstring value(size, L'\0');
+        value.resize(GetEnvironmentVariableW(name.c_str(), value.data(), size));
+        const std::u8string text = std::filesystem::path(value).u8string();
+        return std::string(text.begin(), text.end());
     }
 
     void put(const std::optional<std::string>& value) {
-#ifdef _WIN32
-        _putenv_s(name_.c_str(), value ? value->c_str() : "");
+        SetEnvironmentVariableW(wide(name_).c_str(), value ? wide(*value).c_str() : nullptr);
+    }
 #else
+    std::optional<std::string> get() const {
+        const char* value = std::getenv(name_.c_str());
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    }
+
+    void put(const std::optional<std::string>& value) {
         if (value)
             setenv(name_.c_str(), value->c_str(), 1);
         else
             unsetenv(name_.c_str());
-#endif
     }
+#endif
 };
 
 } // namespace tvtest

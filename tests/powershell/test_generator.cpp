@@ -283,7 +283,17 @@ class GeneratorTest : public QObject {
     void a_long_name_wraps_inside_its_card() {
         auto g = open_window();
         QVERIFY(g);
+        // Whether a catalogue name is wider than a card depends on the face
+        // found; one more card with a name too long for any face makes sure
+        // that a wrapped name is among those checked.
+        tvbase::psgen::TemplateSummary long_one = g->templates.front();
+        long_one.name =
+            "Find and disable the stale computer accounts of every domain in the forest";
+        QWidget* list = card_of(*g, QString::fromStdString(long_one.id))->parentWidget();
+        g->_template_button(list, long_one);
+        settle(g->app.root);
         const auto names = g->app.root->findChildren<QLabel*>(QStringLiteral("picker_card_name"));
+        QCOMPARE(names.size(), static_cast<qsizetype>(g->templates.size()) + 1);
         int wrapped = 0;
         for (QLabel* name : names) {
             QVERIFY(name->wordWrap());

@@ -14,16 +14,27 @@
 #include <system_error>
 #include <vector>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
 namespace fs = std::filesystem;
 using psgen_test::fixture;
 using psgen_test::read_bytes;
+using psgen_test::utf8_path;
 
 struct Outcome {
     int status = -1;
@@ -31,45 +42,124 @@ struct Outcome {
     std::string err;
 };
 
+std::string utf8_text(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+#ifdef _WIN32
+
+unsigned long process_id() {
+    return GetCurrentProcessId();
+}
+
+// Quotes one argument so that the command line splits back into it exactly,
+// both for CommandLineToArgvW and for the C runtime's argv.
+std::wstring quoted(const std::wstring& arg) {
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
+    std::wstring out = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes double only before a quote, which is escaped itself.
+        out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        out += c;
+        backslashes = 0;
+    }
+    out.append(2 * backslashes, L'\\');
+    return out + L"\"";
+}
+
+HANDLE inheritable_file(const std::string& path) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return CreateFileW(utf8_path(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Starts the program through CreateProcessW with a UTF-16 command line, as a
+// PowerShell or cmd prompt does; returns its exit status, or -1.
+int spawn(const std::vector<std::string>& args, const std::string& stdout_path,
+          const std::string& stderr_path) {
+    const std::wstring program = utf8_path(TV_PSGEN_CLI).wstring();
+    std::wstring command_line = quoted(program);
+    for (const std::string& arg : args)
+        command_line += L" " + quoted(utf8_path(arg).wstring());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = inheritable_file(stdout_path);
+    startup.hStdError = inheritable_file(stderr_path);
+    PROCESS_INFORMATION process{};
+    const bool started = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr,
+                                        TRUE, 0, nullptr, nullptr, &startup, &process);
+    CloseHandle(startup.hStdOutput);
+    CloseHandle(startup.hStdError);
+    if (!started) return -1;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(status);
+}
+
+#else
+
+unsigned long process_id() {
+    return static_cast<unsigned long>(::getpid());
+}
+
+// Starts the program through posix_spawn; returns its exit status, or -1.
+int spawn(const std::vector<std::string>& args, const std::string& stdout_path,
+          const std::string& stderr_path) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    std::vector<std::string> words = {TV_PSGEN_CLI};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, TV_PSGEN_CLI, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int wait_status = 0;
+    waitpid(child, &wait_status, 0);
+    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+}
+
+#endif
+
 // A fresh directory per test, removed afterwards.
 class Cli : public testing::Test {
   protected:
     void SetUp() override {
         const auto* test = testing::UnitTest::GetInstance()->current_test_info();
         dir_ = fs::temp_directory_path() /
-               ("tarnvale-psgen-test-" + std::to_string(::getpid()) + "-" + test->name());
+               ("tarnvale-psgen-test-" + std::to_string(process_id()) + "-" + test->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    // The path of `name` in the test's directory, as UTF-8 text.
+    std::string path(const std::string& name) const { return utf8_text(dir_ / utf8_path(name)); }
 
     // Runs the command with `args`; standard output goes to `stdout_path`.
     Outcome run(const std::vector<std::string>& args, std::string stdout_path = {}) const {
         if (stdout_path.empty()) stdout_path = path("stdout");
         const std::string stderr_path = path("stderr");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, stderr_path.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> words = {TV_PSGEN_CLI};
-        words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        pid_t child = 0;
-        const int spawned =
-            posix_spawn(&child, TV_PSGEN_CLI, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
         Outcome outcome;
-        if (spawned != 0) return outcome;
-        int wait_status = 0;
-        waitpid(child, &wait_status, 0);
-        outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+        outcome.status = spawn(args, stdout_path, stderr_path);
+        if (outcome.status == -1) return outcome;
         if (stdout_path == path("stdout")) outcome.out = read_bytes(stdout_path);
         outcome.err = read_bytes(stderr_path);
         return outcome;
@@ -78,8 +168,13 @@ class Cli : public testing::Test {
     fs::path dir_;
 };
 
+// Paths in these tests are UTF-8 text, as the command takes them.
+bool exists(const std::string& path) {
+    return fs::exists(utf8_path(path));
+}
+
 void write_text(const std::string& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
+    std::ofstream(utf8_path(file), std::ios::binary) << text;
 }
 
 TEST_F(Cli, HelpPrintsTheUsageOnStandardOutput) {
@@ -139,7 +234,7 @@ TEST_F(Cli, InputErrorsPrintTheBuildersMessageAlone) {
         EXPECT_EQ(o.out, "");
         EXPECT_EQ(o.err, c.message);
     }
-    EXPECT_FALSE(fs::exists(path("never-written.ps1")));
+    EXPECT_FALSE(exists(path("never-written.ps1")));
 }
 
 TEST_F(Cli, ListPrintsIdTagAndNameInCatalogueOrder) {
@@ -210,6 +305,7 @@ TEST_F(Cli, SaveWritesTheEncodedFileAndReportsThePath) {
         {"REPORT.PS1", "REPORT.PS1"},
         {"report.txt", "report.txt.ps1"},
         {"Grüße", "Grüße.ps1"},
+        {"報告 Überprüfung", "報告 Überprüfung.ps1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
@@ -218,9 +314,21 @@ TEST_F(Cli, SaveWritesTheEncodedFileAndReportsThePath) {
         EXPECT_EQ(o.out, "");
         EXPECT_EQ(o.err, "Saved " + path(c.written) + "\n");
         EXPECT_EQ(read_bytes(path(c.written)), fixture("large-mailboxes.ps1"));
-        EXPECT_FALSE(fs::exists(path(c.written) + ".tmp"));
+        EXPECT_FALSE(exists(path(c.written) + ".tmp"));
     }
-    EXPECT_FALSE(fs::exists(path("report.txt")));
+    EXPECT_FALSE(exists(path("report.txt")));
+}
+
+TEST_F(Cli, NonAsciiPathsSurviveAsValuesAndAsFileNames) {
+    const std::string folder = path("Überprüfung");
+    fs::create_directory(utf8_path(folder));
+    const std::string value = "C:\\Überprüfung\\報告 😀";
+    const Outcome o =
+        run({"build", "export-group-membership", "path=" + value, "-o", folder + "/報告"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "Saved " + folder + "/報告.ps1\n");
+    EXPECT_NE(read_bytes(folder + "/報告.ps1").find("$Out = \"" + value + "\"\r\n"),
+              std::string::npos);
 }
 
 TEST_F(Cli, SaveReplacesAnEarlierFile) {
@@ -232,7 +340,7 @@ TEST_F(Cli, SaveReplacesAnEarlierFile) {
 
 TEST_F(Cli, AFailedSaveNamesThePathAndTheReason) {
     // A directory in the way of the file.
-    fs::create_directory(path("taken.ps1"));
+    fs::create_directory(utf8_path(path("taken.ps1")));
     write_text(path("taken.ps1/inside"), "kept");
     const Outcome taken = run({"build", "large-mailboxes", "--examples", "-o", path("taken")});
     EXPECT_EQ(taken.status, 1);
@@ -241,7 +349,7 @@ TEST_F(Cli, AFailedSaveNamesThePathAndTheReason) {
     EXPECT_TRUE(taken.err.starts_with(prefix)) << taken.err;
     EXPECT_GT(taken.err.size(), prefix.size() + 1);
     EXPECT_FALSE(taken.err.starts_with("Saved"));
-    EXPECT_TRUE(fs::is_directory(path("taken.ps1")));
+    EXPECT_TRUE(fs::is_directory(utf8_path(path("taken.ps1"))));
     EXPECT_EQ(read_bytes(path("taken.ps1/inside")), "kept");
 
     // A directory that does not exist.
@@ -249,13 +357,13 @@ TEST_F(Cli, AFailedSaveNamesThePathAndTheReason) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "Could not save " + path("no/x.ps1") + ": " +
                                std::generic_category().message(ENOENT) + "\n");
-    EXPECT_FALSE(fs::exists(path("no")));
+    EXPECT_FALSE(exists(path("no")));
 }
 
 TEST_F(Cli, AFailedSaveLeavesTheEarlierFileIntact) {
     write_text(path("x.ps1"), "earlier");
     // A directory where the temporary file would go makes the write fail.
-    fs::create_directory(path("x.ps1.tmp"));
+    fs::create_directory(utf8_path(path("x.ps1.tmp")));
     write_text(path("x.ps1.tmp/inside"), "kept");
     const Outcome o = run({"build", "large-mailboxes", "--examples", "-o", path("x.ps1")});
     EXPECT_EQ(o.status, 1);

@@ -7,14 +7,21 @@
 #include "tvbase/psgen/psgen.h"
 #include "tvbase/site.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 namespace psgen_test {
 
+// A path from UTF-8 text (a narrow string would be read in the ANSI code page
+// on Windows).
+inline std::filesystem::path utf8_path(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
 inline std::string read_bytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(utf8_path(path), std::ios::binary);
     std::ostringstream bytes;
     bytes << file.rdbuf();
     return bytes.str();

@@ -239,7 +239,12 @@ class AppTest : public QObject {
 
     void resource_of_an_installed_program_is_beside_it() {
         QTemporaryDir installed;
+#ifdef Q_OS_WIN
+        // Windows starts only a program whose name ends in .exe.
+        const QString program = installed.filePath(QStringLiteral("installed-program.exe"));
+#else
         const QString program = installed.filePath(QStringLiteral("installed-program"));
+#endif
         QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
         QProcess run;
         run.start(program, {QString::fromLatin1(PRINT_RESOURCE), QStringLiteral("icon.ico")});

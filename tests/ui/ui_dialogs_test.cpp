@@ -42,7 +42,14 @@ class DialogsTest : public QObject {
   private slots:
     // Qt's own file dialog keeps its state in the user's settings; keep the
     // test's out of them.
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+#ifdef Q_OS_WIN
+        // The native Windows dialog is a window of its own that no test can
+        // answer; Qt's own dialog takes the same settings from the kit.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+#endif
+    }
 
     void file_types_and_extension_by_kind_data() {
         QTest::addColumn<QString>("kind");
@@ -175,7 +182,9 @@ class DialogsTest : public QObject {
                  warning ? QStringLiteral("The disk is full.") : QStringLiteral("All done."));
     }
 
-    void real_message_boxes_data() { captured_messages_data(); }
+    void real_message_boxes_data() {
+        captured_messages_data();
+    }
     void real_message_boxes() {
         QFETCH(bool, warning);
         ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));

@@ -122,6 +122,7 @@ class ThemeTest : public QObject {
         QCOMPARE(asked.bold(), bold);
         QCOMPARE(asked.styleHint(), monospaced ? QFont::Monospace : QFont::SansSerif);
         const QFontInfo found(asked);
+        QVERIFY2(asked.families().contains(found.family()), qPrintable(found.family()));
         QCOMPARE(found.pointSize(), points);
         QCOMPARE(found.bold(), bold);
         QCOMPARE(equal_advances(asked), monospaced);

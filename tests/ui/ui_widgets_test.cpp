@@ -661,7 +661,11 @@ class WidgetsTest : public QObject {
                                        QStringLiteral("A short detail."));
         stage.show();
         QLabel* detail = line_named(row, QStringLiteral("detail"));
-        QCOMPARE(detail->contentsRect().height(), QFontMetrics(detail->font()).height());
+        // The height of the text laid out in one line of 760 pixels.
+        const QRect one_line = QFontMetrics(detail->font())
+                                   .boundingRect(QRect(0, 0, 760, 1000),
+                                                 Qt::TextWordWrap | Qt::AlignLeft, detail->text());
+        QCOMPARE(detail->contentsRect().height(), one_line.height());
         QVERIFY(detail->mapTo(row, QPoint(detail->width(), 0)).x() <= row->width());
     }
 };

@@ -1,5 +1,7 @@
 #include "tvbase/ui/palette.h"
 
+#include <QStringList>
+
 namespace tvbase::ui {
 
 QString qtext(std::string_view text) {
@@ -10,8 +12,28 @@ QColor qcolour(std::string_view colour) {
     return QColor(qtext(colour));
 }
 
+namespace {
+
+// Faces asked for after the theme's family, in order: the free faces of the
+// same kind that Linux desktops (and so wine) carry, then the stock faces of
+// Windows. The style hint alone is not enough: where no named face is found,
+// Qt on Windows (and wine) takes the system's first font, often a serif one.
+QStringList families(const theme::Font& font) {
+    QStringList names{qtext(font.family)};
+    if (font.monospace())
+        names << QStringLiteral("DejaVu Sans Mono") << QStringLiteral("Liberation Mono")
+              << QStringLiteral("Courier New");
+    else
+        names << QStringLiteral("DejaVu Sans") << QStringLiteral("Liberation Sans")
+              << QStringLiteral("Arial");
+    return names;
+}
+
+} // namespace
+
 QFont qfont(const theme::Font& font) {
-    QFont result(qtext(font.family));
+    QFont result;
+    result.setFamilies(families(font));
     result.setPointSize(font.points);
     result.setWeight(font.weight == theme::Weight::bold ? QFont::Bold : QFont::Normal);
     result.setStyleHint(font.monospace() ? QFont::Monospace : QFont::SansSerif);

@@ -18,7 +18,8 @@ QString qtext(std::string_view text);
 QColor qcolour(std::string_view colour);
 
 // The named family at the theme's point size and weight; where the family is
-// missing, the nearest sans-serif or monospaced face at the same size.
+// missing, a stock face of the same kind (sans-serif or monospaced) at the
+// same size.
 QFont qfont(const theme::Font& font);
 
 // "Segoe UI" bold at `points`, the font of headings.
