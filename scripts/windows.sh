@@ -84,5 +84,40 @@ export WINEPATH=$winepath
 # A temporary folder outside the ANSI code page shows any narrow path handling.
 temp=$WINEPREFIX/drive_c/Temp-Überprüfung-報告
 mkdir -p "$temp"
-TEMP=$(winepath -w "$temp") TMP=$(winepath -w "$temp") \
-    ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 300
+if ! TEMP=$(winepath -w "$temp") TMP=$(winepath -w "$temp") \
+    ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 300; then
+    # The Qt Test programs' reports are files; show what failed in them.
+    find "$build/tests" -name '*.log' -exec grep -H -A4 '^FAIL' {} + || true
+    exit 1
+fi
+
+# --- the real window -----------------------------------------------------------------
+title="Tarnvale PowerShell Generator"
+
+# Starts a window program under wine, waits until its window shows and is
+# painted, keeps a screenshot of the display and closes the program again.
+show_window() {
+    local program=$1 shot=$2 window=""
+    wine "$program" >"$root/window.log" 2>&1 &
+    local started=$!
+    for _ in $(seq 300); do
+        window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+        sleep 0.2
+    done
+    if [ -z "$window" ]; then
+        echo "The window of $program did not open." >&2
+        cat "$root/window.log" >&2
+        return 1
+    fi
+    # Painted when the middle of the window shows the ground colour of the picker column.
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    for _ in $(seq 100); do
+        import -window root "$shot"
+        [ "$(convert "$shot" -format "%[hex:p{$((X + 60)),$((Y + HEIGHT / 2))}]" info:)" != 000000 ] && break
+        sleep 0.2
+    done
+    wine taskkill /IM "$(basename "$program")" /F >/dev/null 2>&1 || true
+    wait "$started" || true
+    echo "The window of $(basename "$program") opened: $shot"
+}
+show_window "$build/apps/powershell/tarnvale-powershell.exe" "$root/window.png"
