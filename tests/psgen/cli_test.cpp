@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -252,15 +254,54 @@ TEST_F(Cli, AFailedSaveNamesThePathAndTheReason) {
     EXPECT_FALSE(fs::exists(path("no")));
 }
 
+// Caps the size of any file this process, and a child it starts, writes;
+// a write beyond it fails as on a full disk.
+class FileSizeCap {
+  public:
+    explicit FileSizeCap(rlim_t bytes) {
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit capped = old_;
+        capped.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &capped);
+    }
+    ~FileSizeCap() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+    FileSizeCap(const FileSizeCap&) = delete;
+    FileSizeCap& operator=(const FileSizeCap&) = delete;
+
+  private:
+    rlimit old_{};
+    void (*old_handler_)(int) = nullptr;
+};
+
 TEST_F(Cli, AFailedSaveLeavesTheEarlierFileIntact) {
     write_text(path("x.ps1"), "earlier");
-    // A directory where the temporary file would go makes the write fail.
+    // The script is longer than the cap; the message on standard error is not.
+    Outcome o;
+    {
+        FileSizeCap cap(512);
+        o = run({"build", "large-mailboxes", "--examples", "-o", path("x.ps1")});
+    }
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "Could not save " + path("x.ps1") + ": " +
+                         std::generic_category().message(EFBIG) + "\n");
+    EXPECT_EQ(read_bytes(path("x.ps1")), "earlier");
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("x.ps1.tmp")) << entry.path();
+}
+
+TEST_F(Cli, SaveLeavesAloneWhatStandsAtTheOldTemporaryName) {
+    write_text(path("x.ps1"), "earlier");
     fs::create_directory(path("x.ps1.tmp"));
     write_text(path("x.ps1.tmp/inside"), "kept");
     const Outcome o = run({"build", "large-mailboxes", "--examples", "-o", path("x.ps1")});
-    EXPECT_EQ(o.status, 1);
-    EXPECT_TRUE(o.err.starts_with("Could not save " + path("x.ps1") + ": ")) << o.err;
-    EXPECT_EQ(read_bytes(path("x.ps1")), "earlier");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "Saved " + path("x.ps1") + "\n");
+    EXPECT_EQ(read_bytes(path("x.ps1")), fixture("large-mailboxes.ps1"));
+    EXPECT_EQ(read_bytes(path("x.ps1.tmp/inside")), "kept");
 }
 
 TEST_F(Cli, AFailedWriteToStandardOutputIsNoSuccess) {
