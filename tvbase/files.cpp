@@ -169,10 +169,10 @@ class File {
 
     // Reads up to `size` bytes into `buffer`; `got` is 0 at the end.
     Error read_some(char* buffer, std::size_t size, std::size_t& got) {
-        DWORD read = 0;
-        if (!ReadFile(handle_, buffer, static_cast<DWORD>(std::min(size, CHUNK)), &read, nullptr))
+        DWORD count = 0;
+        if (!ReadFile(handle_, buffer, static_cast<DWORD>(std::min(size, CHUNK)), &count, nullptr))
             return last_error();
-        got = read;
+        got = count;
         return {};
     }
 
@@ -224,13 +224,19 @@ Error last_error() {
     return Error(errno, std::generic_category());
 }
 
-// The permission bits of the regular file that a save replaces, if there is
-// one; without one the new file gets the usual 0666 less the umask.
-using Permissions = std::optional<mode_t>;
+// The permission bits, owner and group of the regular file that a save
+// replaces, if there is one; without one the new file gets the usual 0666
+// less the umask, and the saving user as owner.
+struct Kept {
+    mode_t mode;
+    uid_t owner;
+    gid_t group;
+};
+using Permissions = std::optional<Kept>;
 Permissions permissions_to_keep(const fs::path& path) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    return static_cast<mode_t>(info.st_mode & 0777);
+    return Kept{static_cast<mode_t>(info.st_mode & 0777), info.st_uid, info.st_gid};
 }
 
 class File {
@@ -247,7 +253,12 @@ class File {
         const mode_t initial = keep ? 0600 : 0666;
         fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, initial);
         if (fd_ < 0) return last_error();
-        if (keep && ::fchmod(fd_, *keep) != 0) {
+        if (!keep) return {};
+        // Owner and group stay where the system allows it (for the file's
+        // owner within their groups, or for an administrator), else they are
+        // the saving user's, as for any new file; a refusal is no failure.
+        [[maybe_unused]] const int owned = ::fchown(fd_, keep->owner, keep->group);
+        if (::fchmod(fd_, keep->mode) != 0) {
             const Error error = last_error();
             close();
             ::unlink(path.c_str());
@@ -286,10 +297,10 @@ class File {
     // Reads up to `size` bytes into `buffer`; `got` is 0 at the end.
     Error read_some(char* buffer, std::size_t size, std::size_t& got) {
         while (true) {
-            const ssize_t read = ::read(fd_, buffer, std::min(size, CHUNK));
-            if (read < 0 && errno == EINTR) continue;
-            if (read < 0) return last_error();
-            got = static_cast<std::size_t>(read);
+            const ssize_t count = ::read(fd_, buffer, std::min(size, CHUNK));
+            if (count < 0 && errno == EINTR) continue;
+            if (count < 0) return last_error();
+            got = static_cast<std::size_t>(count);
             return {};
         }
     }

@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 244 bytes would end inside the 82nd euro sign: the cut keeps 81 whole.
         NameCase{"cut_between_characters", times(EURO, 83) + ".ps1",
                  times(EURO, 81) + ".tmp-abc123"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 class LongName : public ::testing::TestWithParam<std::size_t> {};
 
@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Planted{"link_at_target", "out.ps1", link_to_victim},
                       Planted{"dangling_link_at_target", "out.ps1", dangling_link},
                       Planted{"fifo_at_target", "out.ps1", fifo}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Sets the process's umask for one scope.
 class ScopedUmask {
@@ -269,7 +269,23 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"read_only", 0444, 022, 0444},
                       ModeCase{"new_file_under_umask_022", std::nullopt, 022, 0644},
                       ModeCase{"new_file_under_umask_077", std::nullopt, 077, 0600}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(WriteFileAtomically, KeepsTheOwnerAndGroupWhereAllowed) {
+    if (geteuid() != 0) GTEST_SKIP() << "only an administrator may give a file to another user";
+    TempDir dir;
+    const fs::path path = dir.path() / "theirs.ps1";
+    write_bytes(path, "earlier");
+    ASSERT_EQ(chown(path.c_str(), 12345, 23456), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    tvbase::write_file_atomically(path, "later");
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 12345u);
+    EXPECT_EQ(info.st_gid, 23456u);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(read_bytes(path), "later");
+}
 
 TEST(ReadRegularFile, RefusesAFifoWithoutWaitingForAWriter) {
     TempDir dir;
