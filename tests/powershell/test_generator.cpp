@@ -491,6 +491,9 @@ class GeneratorTest : public QObject {
             << "Fill in: Username (sAMAccountName), Evidence CSV";
         QTest::newRow("both of find-files") << "find-files" << QStringList{"path", "ext"}
                                             << "Fill in: Search under, Extensions, comma separated";
+        QTest::newRow("days not a whole number")
+            << "disable-inactive-users" << QStringList{"days:120 days"}
+            << "Enter a whole number: Inactive for at least (days)";
     }
 
     void a_blank_required_field_keeps_the_earlier_script() {
