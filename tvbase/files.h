@@ -17,10 +17,11 @@ std::string path_utf8(const std::filesystem::path& path);
 // file beside `path`, named by `temporary_name_for`, created exclusively
 // (whatever stands at that name, a link included, is never opened or
 // followed), forced to stable storage and given the permission bits (and,
-// where the system allows, the owner and group) of the file it replaces. Whatever stands at `path` itself is replaced, never
-// opened. On failure the temporary file is removed, any earlier file at
-// `path` is left untouched, and std::filesystem::filesystem_error names
-// `path` and the reason.
+// where the system allows, the owner and group) of the file it replaces.
+// Whatever stands at `path` itself is replaced, never opened. On failure
+// the temporary file is removed, any earlier file at `path` is left
+// untouched, and std::filesystem::filesystem_error names `path` and the
+// reason.
 void write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
 
 // The file name of a temporary file for `path`: the name of `path` (its
