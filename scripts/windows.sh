@@ -121,3 +121,36 @@ show_window() {
     echo "The window of $(basename "$program") opened: $shot"
 }
 show_window "$build/apps/powershell/tarnvale-powershell.exe" "$root/window.png"
+
+# --- packages: a ZIP and the installer ---------------------------------------------------
+(cd "$build" && cpack -C Release >"$root_abs/cpack.log") || { cat "$root/cpack.log"; exit 1; }
+version=$(sed -n 's/^project(tarnvale VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+installer=$build/tarnvale-powershell-$version-windows-x64.exe
+ls -l "$build/tarnvale-powershell-$version-windows-x64.zip" "$installer"
+
+# --- install, start and uninstall as a user would, without asking anything ------------
+# The installed programs must run on what the installer put beside them alone.
+unset WINEPATH
+windows_path() { wine cmd /c echo "$1" 2>/dev/null | tr -d '\r'; }
+installed=$(winepath -u "$(windows_path '%LOCALAPPDATA%')\\Programs\\$title" 2>/dev/null)
+shortcut=$(winepath -u "$(windows_path '%APPDATA%')\\Microsoft\\Windows\\Start Menu\\Programs\\$title.lnk" 2>/dev/null)
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\TarnvalePowerShellGenerator'
+registered() { wine reg query "$uninstall_key" /v UninstallString >/dev/null 2>&1; }
+
+wine "$installer" /S
+wineserver -w
+[ -f "$installed/bin/tarnvale-powershell.exe" ] || { echo "The installer put no program in $installed." >&2; exit 1; }
+[ -f "$shortcut" ] || { echo "The installer made no Start-menu entry." >&2; exit 1; }
+registered || { echo "The installer registered no uninstaller." >&2; exit 1; }
+templates=$(wine "$installed/bin/tarnvale-psgen.exe" list | wc -l)
+[ "$templates" -eq 14 ] || { echo "The installed tarnvale-psgen listed $templates templates." >&2; exit 1; }
+show_window "$installed/bin/tarnvale-powershell.exe" "$root/installed-window.png"
+
+wine "$installed/Uninstall.exe" /S
+wineserver -w
+if [ -e "$installed" ] || [ -e "$shortcut" ] || registered; then
+    echo "The uninstaller left something behind:" >&2
+    ls -R "$installed" "$shortcut" 2>&1 >&2 || true
+    exit 1
+fi
+echo "The installer installed, started and uninstalled the programs and left nothing behind."

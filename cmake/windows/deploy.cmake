@@ -5,6 +5,7 @@ option(TV_DEPLOY_RUNTIME "Install the Qt and compiler runtime beside the Windows
 if(NOT WIN32 OR NOT TV_BUILD_UI OR NOT TV_DEPLOY_RUNTIME)
   return()
 endif()
+find_package(Qt6 REQUIRED COMPONENTS Widgets) # its targets, in this directory too
 
 install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
         DESTINATION bin)

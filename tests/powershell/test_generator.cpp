@@ -24,7 +24,9 @@
 #include <string>
 #include <system_error>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include "apps/powershell/generator.h"
 #include "tvbase/psgen/psgen.h"
@@ -93,8 +95,9 @@ QStringList temporaries(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("*.tmp-*")}, QDir::AllEntries | QDir::System);
 }
 
+#ifndef _WIN32
 // Caps the size of any file this process writes, so that a save fails
-// part-way as on a full disk.
+// part-way as on a full disk (Windows has no such cap).
 class FileSizeCap {
   public:
     explicit FileSizeCap(rlim_t bytes) {
@@ -115,6 +118,7 @@ class FileSizeCap {
     rlimit old_{};
     void (*old_handler_)(int) = nullptr;
 };
+#endif
 
 // Puts `text` into the field as a user's paste would.
 void paste_into(const Generator& g, const char* name, const QString& text) {
@@ -677,8 +681,10 @@ class GeneratorTest : public QObject {
         QTest::newRow("directory at the path")
             << "x.ps1"
             << "x.ps1/keep" << false << int(std::errc::is_a_directory) << 0;
+#ifndef _WIN32
         QTest::newRow("disk full part-way") << "x.ps1"
                                             << "" << true << int(std::errc::file_too_large) << 256;
+#endif
     }
 
     void a_failed_save_keeps_what_was_there() {
@@ -698,8 +704,12 @@ class GeneratorTest : public QObject {
         const QString script = shown(*g);
         ui::dialog_seam::set_next_save_answer(path);
         {
+#ifndef _WIN32
             std::optional<FileSizeCap> cap;
             if (size_cap > 0) cap.emplace(static_cast<rlim_t>(size_cap));
+#else
+            QCOMPARE(size_cap, 0);
+#endif
             click(*g, "save");
         }
 
