@@ -88,7 +88,8 @@ TEST_P(TemporaryName, BeginsWithTheFileNameAndFitsIn255Bytes) {
     EXPECT_FALSE(temporary.has_parent_path());
 }
 
-const std::string EURO = "\xE2\x82\xAC"; // three bytes in UTF-8
+const std::string EURO = "\xE2\x82\xAC";       // three bytes in UTF-8
+const std::string SMILEY = "\xF0\x9F\x98\x80"; // two UTF-16 units
 
 std::string times(const std::string& piece, std::size_t count) {
     std::string text;
@@ -97,18 +98,28 @@ std::string times(const std::string& piece, std::size_t count) {
     return text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, TemporaryName,
-    ::testing::Values(
-        NameCase{"short", "out.ps1", "out.ps1.tmp-abc123"},
-        NameCase{"fits_exactly", std::string(244, 'n'), std::string(244, 'n') + ".tmp-abc123"},
-        NameCase{"one_byte_too_long", std::string(245, 'n'), std::string(244, 'n') + ".tmp-abc123"},
-        NameCase{"longest_legal_name", std::string(251, 'n') + ".ps1",
-                 std::string(244, 'n') + ".tmp-abc123"},
-        // 244 bytes would end inside the 82nd euro sign: the cut keeps 81 whole.
-        NameCase{"cut_between_characters", times(EURO, 83) + ".ps1",
-                 times(EURO, 81) + ".tmp-abc123"}),
-    [](const auto& row) { return std::string(row.param.name); });
+#ifdef _WIN32
+// Windows counts UTF-16 units: 244 would end inside the 122nd smiley's
+// surrogate pair, so the cut keeps 121 whole.
+const NameCase CUT_BETWEEN_CHARACTERS{"cut_between_characters", "x" + times(SMILEY, 122) + ".ps1",
+                                      "x" + times(SMILEY, 121) + ".tmp-abc123"};
+#else
+// 244 bytes would end inside the 82nd euro sign: the cut keeps 81 whole.
+const NameCase CUT_BETWEEN_CHARACTERS{"cut_between_characters", times(EURO, 83) + ".ps1",
+                                      times(EURO, 81) + ".tmp-abc123"};
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Names, TemporaryName,
+                         ::testing::Values(NameCase{"short", "out.ps1", "out.ps1.tmp-abc123"},
+                                           NameCase{"fits_exactly", std::string(244, 'n'),
+                                                    std::string(244, 'n') + ".tmp-abc123"},
+                                           NameCase{"one_byte_too_long", std::string(245, 'n'),
+                                                    std::string(244, 'n') + ".tmp-abc123"},
+                                           NameCase{"longest_legal_name",
+                                                    std::string(251, 'n') + ".ps1",
+                                                    std::string(244, 'n') + ".tmp-abc123"},
+                                           CUT_BETWEEN_CHARACTERS),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 class LongName : public ::testing::TestWithParam<std::size_t> {};
 
@@ -125,6 +136,8 @@ TEST_P(LongName, Saves) {
 INSTANTIATE_TEST_SUITE_P(Bytes, LongName, ::testing::Values(252, 253, 254, 255));
 
 TEST(WriteFileAtomically, ALongNameOutsideAsciiSaves) {
+    if (tvtest::running_under_wine())
+        GTEST_SKIP() << "wine keeps files on a Linux file system, which counts names in bytes";
     TempDir dir;
     const std::string name = times(EURO, 83) + ".ps1"; // 253 bytes
     const fs::path path = dir.path() / tvbase::utf8_path(name);

@@ -37,6 +37,16 @@
 
 namespace tvtest {
 
+// Whether the test runs under wine rather than on Windows itself.
+inline bool running_under_wine() {
+#ifdef _WIN32
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+#else
+    return false;
+#endif
+}
+
 using tvbase::Document;
 
 // Equal in structure, key order and number kind: a fractional number only
