@@ -91,6 +91,18 @@ if ! TEMP=$(winepath -w "$temp") TMP=$(winepath -w "$temp") \
     exit 1
 fi
 
+# --- the command-line tool on a console --------------------------------------------------
+# On a terminal wine gives the program a console. The text must come through
+# whole (WriteConsoleW), not as the console's code page reads UTF-8 bytes.
+value="Финансы — Grüße 報告"
+console=$(script -qec "wine $build/apps/psgen-cli/tarnvale-psgen.exe build force-password-change 'group=$value'" /dev/null)
+if ! grep -qF "Generator — " <<<"$console" || ! grep -qF "\$Group = \"$value\"" <<<"$console"; then
+    echo "tarnvale-psgen garbled non-ASCII text on a console:" >&2
+    grep -aE 'Generator|Group =' <<<"$console" >&2
+    exit 1
+fi
+echo "tarnvale-psgen wrote non-ASCII text whole to a console."
+
 # --- the real window -----------------------------------------------------------------
 title="Tarnvale PowerShell Generator"
 
