@@ -204,6 +204,7 @@ QWidget* Generator::build_task_column(QWidget* parent) {
     box.outer->setObjectName(QStringLiteral("output_box"));
     out = box.text;
     out->setObjectName(QStringLiteral("output"));
+    out->setAccessibleName(QStringLiteral("Script"));
     layout->addWidget(box.outer, 1);
     return column;
 }

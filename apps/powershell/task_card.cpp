@@ -10,6 +10,8 @@
 #include <mutex>
 #include <utility>
 
+#include "tvbase/ui/focus_ring.h"
+
 namespace tarnvale::powershell {
 namespace {
 
@@ -84,6 +86,8 @@ TaskCard::TaskCard(QWidget* parent, const QString& name, const QString& tag,
     : QFrame(parent), on_activate_(std::move(on_activate)) {
     install_card_interface();
     setFocusPolicy(Qt::ClickFocus);
+    // A card fills the picker's width: a ring around it would be cut off.
+    tvbase::ui::FocusRing::ring_inside(this);
     setAccessibleName(name);
     setAccessibleDescription(sentence_case(tag));
 }

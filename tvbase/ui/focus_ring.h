@@ -5,7 +5,8 @@
 // keyboard focus. It shows while the keyboard steers, that is from start-up
 // and after Tab, Shift+Tab or any key pressed outside a text box, and hides
 // from the next mouse press on, so that the window looks to a mouse user as
-// it always has. Internal to the kit: every App has one.
+// it always has. Every App has one; a tool only says, with ring_around and
+// ring_inside, where it goes for widgets of its own.
 
 #include <QFocusFrame>
 #include <QPointer>
