@@ -67,7 +67,7 @@ class TaskCardAccessible : public QAccessibleWidget {
 
 // The container of the cards is the list they are items of.
 QAccessibleInterface* card_interface(const QString&, QObject* object) {
-    if (auto* card = dynamic_cast<TaskCard*>(object)) return new TaskCardAccessible(card);
+    if (auto* card = qobject_cast<TaskCard*>(object)) return new TaskCardAccessible(card);
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget && widget->findChild<TaskCard*>(QString(), Qt::FindDirectChildrenOnly))
         return new QAccessibleWidget(widget, QAccessible::List);
@@ -130,8 +130,13 @@ void TaskCard::_focus_card(int index) {
 void TaskCard::focusInEvent(QFocusEvent* event) {
     QFrame::focusInEvent(event);
     _become_tab_stop();
-    // A card the mouse pressed on stays where it is, as it always has.
-    if (event->reason() != Qt::MouseFocusReason) _scroll_into_view();
+    // Only the keyboard scrolls: a card the mouse pressed on stays where it
+    // is, as it always has, and so does the picker when the window is
+    // activated again.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+        reason == Qt::OtherFocusReason)
+        _scroll_into_view();
 }
 
 void TaskCard::keyPressEvent(QKeyEvent* event) {

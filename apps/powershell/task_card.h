@@ -15,6 +15,8 @@
 namespace tarnvale::powershell {
 
 class TaskCard : public QFrame {
+    Q_OBJECT
+
   public:
     // `tag` is the card's visible tag ("CHANGES THINGS" or "READS ONLY");
     // `on_activate` is what a left press, Space and Enter do.
