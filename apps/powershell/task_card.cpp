@@ -144,8 +144,9 @@ void TaskCard::keyPressEvent(QKeyEvent* event) {
         QFrame::keyPressEvent(event);
         return;
     }
-    const auto here = static_cast<int>(cards_beside(this).indexOf(this));
-    const auto last = static_cast<int>(cards_beside(this).size()) - 1;
+    const QList<TaskCard*> cards = cards_beside(this);
+    const auto here = static_cast<int>(cards.indexOf(this));
+    const auto last = static_cast<int>(cards.size()) - 1;
     switch (event->key()) {
     case Qt::Key_Up:
         _focus_card(here - 1);

@@ -59,7 +59,7 @@ class App {
     QWidget* head_right; // badge area at the right end of the title strip
     QWidget* body;       // filled by the tool (it has no layout of its own yet)
     QLabel* status;      // status line in the footer; screen readers hear every message
-    QLabel* link;        // the web site link at the right of the footer, the last Tab stop
+    QLabel* link;        // the web site link at the right of the footer; a Tab stop
 
     // Shows `text` on the status line in `colour` (INK_3 when empty) and
     // redraws at once, before returning to the caller. Screen readers are

@@ -11,7 +11,6 @@
 #include <QFocusFrame>
 #include <QPointer>
 
-class QPlainTextEdit;
 
 namespace tvbase::ui {
 
