@@ -1178,6 +1178,37 @@ class GeneratorTest : public QObject {
         QVERIFY2(contrast(colour(theme::INK), unfocused) >= 3.0, qPrintable(unfocused.name()));
     }
 
+    // The ring keeps to its card while the picker scrolls, and never shows
+    // outside the picker.
+    void the_ring_follows_a_card_that_scrolls() {
+        auto g = open_active_window();
+        QVERIFY(g);
+        g->app.root->resize(880, 600);
+        settle(g->app.root);
+        key(*g, Qt::Key_Down);
+        QFrame* second = card_of(*g, QStringLiteral("export-group-membership"));
+        QCOMPARE(ring(*g)->shown_around(), second);
+        const auto ring_is_on_card = [&g, second] {
+            return ring(*g)->geometry() ==
+                   QRect(second->mapTo(g->app.root, QPoint(0, 0)), second->size());
+        };
+        QVERIFY(ring_is_on_card());
+
+        QScrollBar* view = picker_canvas(*g)->verticalScrollBar();
+        view->setValue(view->maximum());
+        settle(g->app.root);
+        QVERIFY(!ring(*g)->shown_around()); // scrolled out of view
+        view->setValue(second->height() / 2);
+        settle(g->app.root);
+        QWidget* viewport = picker_canvas(*g)->viewport();
+        const QRect visible(viewport->mapTo(g->app.root, QPoint(0, 0)), viewport->size());
+        QCOMPARE(ring(*g)->shown_around(), second);
+        QVERIFY(visible.contains(ring(*g)->geometry()));
+        view->setValue(0);
+        settle(g->app.root);
+        QVERIFY(ring_is_on_card());
+    }
+
     // Each card is a selectable list item, named and described, that a
     // screen reader can press; the current task is the selected item.
     void cards_are_selectable_list_items() {
