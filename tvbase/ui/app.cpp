@@ -196,8 +196,7 @@ QWidget* top_level_window(const QString& title, QSize wanted, const QString& ico
     auto* window = new QWidget;
     style::set_role(window, style::Role::ground);
     window->setWindowTitle(title);
-    // The frame is not known before the window is shown; fit_on_screen
-    // corrects for it then.
+    // Without the frame, which is not known yet; FitWhenShown allows for it.
     window->resize(opening_size(wanted, room_on(window->screen(), QSize())));
     window->setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
     const QIcon image(resource(icon));
@@ -205,9 +204,9 @@ QWidget* top_level_window(const QString& title, QSize wanted, const QString& ico
     return window;
 }
 
-// Once shown, with its frame known: at opening_size on the screen it opened
-// on, and moved back inside that screen's available area only where its
-// frame spills over, so that the status line is never off screen.
+// With its frame known: at opening_size on the screen it opens on, and moved
+// back inside that screen's available area only where its frame spills
+// over, so that the status line is never off screen.
 void fit_on_screen(QWidget* window, QSize wanted) {
     const QScreen* screen = window->screen();
     if (!screen) return;
@@ -221,6 +220,29 @@ void fit_on_screen(QWidget* window, QSize wanted) {
                                    std::max(area.top(), area.bottom() + 1 - outer.height())));
     if (inside != outer.topLeft()) window->move(inside);
 }
+
+// Fits the window on its screen when it is first shown, whoever shows it:
+// the window system's window exists by then and its frame is known, but it
+// is not on the screen yet.
+class FitWhenShown : public QObject {
+  public:
+    FitWhenShown(QWidget* window, QSize wanted) : QObject(window), wanted_(wanted) {
+        window->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            fit_on_screen(static_cast<QWidget*>(watched), wanted_);
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QSize wanted_;
+};
 
 } // namespace
 
@@ -247,9 +269,9 @@ App::App(const QString& title, const QString& tagline, int width, int height, co
     column->pack_gap(6);
     column->pack(_footer());
     new FocusRing(root);
+    new FitWhenShown(root, QSize(width, height));
     latest_main_window = root;
     root->show();
-    fit_on_screen(root, QSize(width, height));
 }
 
 // The title at its natural width, then the badge area at the right end,
