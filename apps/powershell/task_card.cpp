@@ -49,10 +49,12 @@ class TaskCardAccessible : public QAccessibleWidget {
         return QStringList{pressAction()} + QAccessibleWidget::actionNames();
     }
 
+    // Windows' selection pattern selects a list item by toggling it: that
+    // selects a card that is not the current one, and leaves the current one.
     void doAction(const QString& action) override {
-        if (action == pressAction())
+        if (action == pressAction() || (action == toggleAction() && !card()->is_current()))
             card()->activate();
-        else
+        else if (action != toggleAction())
             QAccessibleWidget::doAction(action);
     }
 

@@ -1249,6 +1249,14 @@ class GeneratorTest : public QObject {
             QCOMPARE(events.size(), 1);
             QVERIFY(events.front().selected_changed);
         }
+        // Selecting by toggling, as Windows' selection pattern does: the
+        // current item stays as it is, typed values and all.
+        set_field(*g, "path", QStringLiteral("D:\\Exports\\users.csv"));
+        accessible(users)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(g->fields.at("path")->text(), QStringLiteral("D:\\Exports\\users.csv"));
+        accessible(first)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(g->current->id, std::string("disable-inactive-users"));
+        QVERIFY(accessible(first)->state().selected);
     }
 
     void fields_output_and_details_read_out() {
