@@ -79,7 +79,9 @@ QString sheet() {
     using namespace theme;
     // The focus ring is INK, the one palette colour that stands out at least
     // 3:1 from everything it touches (WCAG contrast ratios): GROUND 15.6,
-    // CARD 10.6, CARD_2 16.9, LINE 8.0, BLUE (primary button) 4.4.
+    // CARD 10.6, CARD_2 16.9, LINE 8.0, BLUE (primary button, focused field's
+    // border) 4.4. The field's border is the family's BLUE rather than the
+    // system's highlight, which on Windows is the user's accent colour.
     // Placeholders: %G GROUND, %C CARD, %D CARD_2, %L LINE, %I INK, %J INK_2,
     // %K INK_3, %B BLUE, %Y CYAN, %R danger red, %W white.
     QString text = QStringLiteral(R"(%MARK
@@ -88,7 +90,7 @@ QScrollArea[kit="ground"] { border: none; }
 QFrame[kit="card"] { background-color: %C; border: 1px solid %L; }
 QFrame[kit="row"] { background-color: %C; border: none; margin: 1px; }
 QLineEdit[kit="entry"] { background-color: %D; color: %I; border: 1px solid %L; padding: 0px; }
-QLineEdit[kit="entry"]:focus { border-color: palette(highlight); }
+QLineEdit[kit="entry"]:focus { border-color: %B; }
 QFrame[kit="mono-box"] { background-color: %D; border: 1px solid %L; }
 QPlainTextEdit[kit="mono-text"] { background-color: %D; color: %J; border: none; }
 QScrollBar[kit="bar"]:vertical { background: %G; border: none; width: 16px; margin: 16px 0px 16px 0px; }
