@@ -39,7 +39,9 @@ struct WorkGate;
 
 // The main window of a tool. Owns the top-level window rather than being one.
 // Built in this order: title strip (title, badge area), tagline, body,
-// footer (status line, web site link). The window is shown at once.
+// footer (status line, web site link). The window is shown when the event
+// loop first runs (unless the tool has shown or hidden it before), with
+// everything that the tool has put into it by then.
 class App {
   public:
     App(const QString& title, const QString& tagline, int width = 1040, int height = 740,
@@ -54,7 +56,7 @@ class App {
     QLabel* status;      // status line in the footer
 
     // Shows `text` on the status line in `colour` (INK_3 when empty) and
-    // redraws at once, before returning to the caller.
+    // redraws the status line at once, before returning to the caller.
     void say(const QString& text, std::string_view colour = {});
     // Adds a label in `colour` to the right of the earlier badges.
     QLabel* badge(const QString& text, std::string_view colour);
