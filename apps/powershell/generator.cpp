@@ -49,10 +49,6 @@ QString qtext(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QString css(std::string_view colour) {
-    return ui::qcolour(colour).name();
-}
-
 // The container's top-to-bottom layout, made on first use without margins or
 // spacing of its own, so that every gap in this window is an explicit one.
 QVBoxLayout* column_of(QWidget* container) {
@@ -63,11 +59,9 @@ QVBoxLayout* column_of(QWidget* container) {
     return column;
 }
 
-QWidget* plain_container(QWidget* parent, const QString& name, std::string_view background) {
-    auto* container = new QWidget(parent);
+QWidget* plain_container(QWidget* parent, const QString& name) {
+    QFrame* container = ui::panel(parent, ui::Surface::ground);
     container->setObjectName(name);
-    container->setAttribute(Qt::WA_StyledBackground, true);
-    container->setStyleSheet(QStringLiteral("#%1 { background: %2; }").arg(name, css(background)));
     return container;
 }
 
@@ -91,34 +85,44 @@ void cut_at_right_edge(QLabel* label) {
 void paint_on_card(QLabel* label, const QString& name, std::string_view colour,
                    const theme::Font& font) {
     label->setObjectName(name);
-    label->setFont(ui::qfont(font));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; background: %2; }").arg(css(colour), css(theme::CARD)));
+    ui::paint_label(label, colour, theme::CARD, font);
 }
 
-// A word-wrapping label at most `wrap_at` pixels wide. Qt's layouts ask a
-// label for its height at the width the layout offers, not at the label's
-// own maximum, so that question is answered at the width it will really get.
+// A word-wrapping label at most `wrap_at` pixels wide, in a column that
+// always gives it that width (the picker's width is fixed). Measuring wrapped
+// text is costly and layouts ask for it again and again, so the label is
+// measured once, at `wrap_at`, and again only when its text or font changes;
+// it tells layouts that its height does not depend on the width offered.
 class WrappedLabel : public QLabel {
   public:
-    WrappedLabel(QWidget* parent, int wrap_at) : QLabel(parent) {
+    WrappedLabel(QWidget* parent, int wrap_at) : QLabel(parent), wrap_at_(wrap_at) {
         setWordWrap(true);
         setMaximumWidth(wrap_at);
     }
 
-    int heightForWidth(int width) const override {
-        return QLabel::heightForWidth(std::min(width, maximumWidth()));
+    bool hasHeightForWidth() const override { return false; }
+    QSize sizeHint() const override { return measured(); }
+    QSize minimumSizeHint() const override { return measured(); }
+
+  private:
+    QSize measured() const {
+        if (!size_.isValid() || text() != measured_text_ || font() != measured_font_) {
+            measured_text_ = text();
+            measured_font_ = font();
+            size_ = QSize(wrap_at_, QLabel::heightForWidth(wrap_at_));
+        }
+        return size_;
     }
+
+    int wrap_at_;
+    mutable QString measured_text_;
+    mutable QFont measured_font_;
+    mutable QSize size_;
 };
 
 QFrame* card_box(QWidget* parent, const QString& name, bool bordered) {
-    auto* box = new QFrame(parent);
+    QFrame* box = ui::panel(parent, bordered ? ui::Surface::bordered_card : ui::Surface::card);
     box->setObjectName(name);
-    const QString border =
-        bordered ? QStringLiteral("1px solid %1").arg(css(theme::LINE)) : QStringLiteral("none");
-    box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: %3; }")
-                           .arg(name, css(theme::CARD), border));
     return box;
 }
 
@@ -161,7 +165,7 @@ Generator::Generator() : app(TITLE, TAGLINE, WIDTH, HEIGHT) {
 }
 
 QWidget* Generator::build_picker_column(QWidget* parent) {
-    QWidget* column = plain_container(parent, QStringLiteral("picker_column"), theme::GROUND);
+    QWidget* column = plain_container(parent, QStringLiteral("picker_column"));
     column->setFixedWidth(PICKER_WIDTH);
     QVBoxLayout* layout = column_of(column);
 
@@ -180,12 +184,12 @@ QWidget* Generator::build_picker_column(QWidget* parent) {
 }
 
 QWidget* Generator::build_task_column(QWidget* parent) {
-    QWidget* column = plain_container(parent, QStringLiteral("task_column"), theme::GROUND);
+    QWidget* column = plain_container(parent, QStringLiteral("task_column"));
     QVBoxLayout* layout = column_of(column);
 
-    detail = plain_container(column, QStringLiteral("detail"), theme::GROUND);
+    detail = plain_container(column, QStringLiteral("detail"));
     column_of(detail);
-    params = plain_container(column, QStringLiteral("params"), theme::GROUND);
+    params = plain_container(column, QStringLiteral("params"));
     column_of(params);
 
     layout->addWidget(detail);
@@ -204,7 +208,7 @@ QWidget* Generator::build_task_column(QWidget* parent) {
 }
 
 QWidget* Generator::build_button_row(QWidget* parent) {
-    QWidget* row = plain_container(parent, QStringLiteral("actions"), theme::GROUND);
+    QWidget* row = plain_container(parent, QStringLiteral("actions"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -260,11 +264,18 @@ QFrame* Generator::_template_button(QWidget* parent, const psgen::TemplateSummar
 
 void Generator::select(const psgen::TemplateSummary& t) {
     current = t;
+    // The panes are rebuilt hidden and shown again with all their new widgets
+    // at once: a widget added to a shown pane is shown on its own later, and
+    // each such show lays the window out again.
+    detail->hide();
+    params->hide();
     empty(detail);
     empty(params);
     fields.clear();
     fill_detail(t);
     fill_params(t);
+    detail->show();
+    params->show();
     show_output(QString());
 }
 
