@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,39 @@ void register_benchmarks(Generator* generator) {
     }
 }
 
+// The console report, and afterwards one table of the figures to read: for
+// every template the median and the maximum of both measures, in ms.
+class Summary : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate &&
+                (run.aggregate_name == "median" || run.aggregate_name == "max"))
+                figures_[run.run_name.function_name + " " + run.aggregate_name] =
+                    run.GetAdjustedRealTime();
+    }
+
+    void print_table(const Generator& generator) const {
+        std::printf("\nselect + generate, ms (goals: calls median <= 1; to idle median <= 2, "
+                    "max <= 5)\n%-26s %12s %12s %12s %12s\n",
+                    "template", "calls median", "calls max", "idle median", "idle max");
+        for (const auto& task : generator.templates)
+            std::printf("%-26s %12.2f %12.2f %12.2f %12.2f\n", task.id.c_str(),
+                        figure("calls/" + task.id + " median"), figure("calls/" + task.id + " max"),
+                        figure("to_idle/" + task.id + " median"),
+                        figure("to_idle/" + task.id + " max"));
+    }
+
+  private:
+    double figure(const std::string& key) const {
+        const auto found = figures_.find(key);
+        return found == figures_.end() ? 0.0 : found->second;
+    }
+
+    std::map<std::string, double> figures_;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -96,7 +130,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     register_benchmarks(generator.get());
-    benchmark::RunSpecifiedBenchmarks();
+    Summary summary;
+    benchmark::RunSpecifiedBenchmarks(&summary);
+    summary.print_table(*generator);
     benchmark::Shutdown();
     return 0;
 }

@@ -36,6 +36,7 @@ long long monotonic_ns() {
 
 struct Start {
     double first_frame_ms; // exec to the first complete frame
+    double cpu_ms;         // processor time used by then
     double peak_mib;       // peak resident memory
 };
 
@@ -75,10 +76,11 @@ std::optional<Start> start(const std::string& harness, const char* mode) {
     rusage usage{};
     wait4(child, &status, 0, &usage);
     long long painted = 0;
-    if (std::sscanf(said.c_str(), "painted %lld", &painted) != 1 || !WIFEXITED(status) ||
+    long long cpu = 0;
+    if (std::sscanf(said.c_str(), "painted %lld %lld", &painted, &cpu) != 2 || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0)
         return std::nullopt;
-    return Start{static_cast<double>(painted - spawned) / 1e6,
+    return Start{static_cast<double>(painted - spawned) / 1e6, static_cast<double>(cpu) / 1e6,
                  static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
@@ -93,23 +95,25 @@ struct Pair {
     Start label;
 };
 
-void report(const std::vector<Pair>& pairs) {
-    std::vector<double> window_ms, label_ms, time_ratio, window_mib, label_mib, memory_ratio;
+// One row of the report: the medians of both and the median of the ratios.
+void row(const char* what, const std::vector<Pair>& pairs, double Start::*measure) {
+    std::vector<double> window, label, ratio;
     for (const Pair& pair : pairs) {
-        window_ms.push_back(pair.window.first_frame_ms);
-        label_ms.push_back(pair.label.first_frame_ms);
-        time_ratio.push_back(pair.window.first_frame_ms / pair.label.first_frame_ms);
-        window_mib.push_back(pair.window.peak_mib);
-        label_mib.push_back(pair.label.peak_mib);
-        memory_ratio.push_back(pair.window.peak_mib / pair.label.peak_mib);
+        window.push_back(pair.window.*measure);
+        label.push_back(pair.label.*measure);
+        ratio.push_back(pair.window.*measure / pair.label.*measure);
     }
+    std::printf("%-36s %9.1f   %9.1f   %5.2f\n", what, median(window), median(label),
+                median(ratio));
+}
+
+void report(const std::vector<Pair>& pairs) {
     std::printf(
-        "start-up, %zu pairs (medians)       generator   one label   ratio (goal <= 1.30)\n",
+        "start-up, %zu pairs (medians)         generator   one label   ratio (goal <= 1.30)\n",
         pairs.size());
-    std::printf("exec to first complete frame (ms)  %9.1f   %9.1f   %5.2f\n", median(window_ms),
-                median(label_ms), median(time_ratio));
-    std::printf("peak resident memory (MiB)         %9.1f   %9.1f   %5.2f\n", median(window_mib),
-                median(label_mib), median(memory_ratio));
+    row("exec to first complete frame (ms)", pairs, &Start::first_frame_ms);
+    row("  processor time by then (ms)", pairs, &Start::cpu_ms);
+    row("peak resident memory (MiB)", pairs, &Start::peak_mib);
 }
 
 } // namespace

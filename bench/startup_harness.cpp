@@ -2,9 +2,10 @@
 // generator` opens the generator window as the program does, `startup_harness
 // label` a bare Qt window of the same size that shows one label. Either quits
 // on the first frame that shows the whole window and prints, on one line,
-// "painted" and the CLOCK_MONOTONIC time in nanoseconds of that frame's last
-// paint event; the runner that started the process knows when it did, and
-// reads the peak memory from the exit status.
+// "painted", the CLOCK_MONOTONIC time of that frame's last paint event and
+// the processor time the process had used by then, both in nanoseconds. The
+// runner that started the process knows when it did, and reads the peak
+// memory from the exit status.
 
 #include <QApplication>
 #include <QHash>
@@ -26,9 +27,9 @@ constexpr int HEIGHT = 800;
 constexpr int CARDS = 14;
 constexpr int GIVE_UP_MS = 60000;
 
-long long monotonic_ns() {
+long long clock_ns(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(clock, &now);
     return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
 }
 
@@ -63,7 +64,8 @@ class FirstCompleteFrame : public QObject {
   private:
     void note_paint(QWidget* widget) {
         painted_at_.insert(widget, widget->geometry());
-        last_paint_ns_ = monotonic_ns();
+        last_paint_ns_ = clock_ns(CLOCK_MONOTONIC);
+        last_paint_cpu_ns_ = clock_ns(CLOCK_PROCESS_CPUTIME_ID);
         if (check_pending_) return;
         check_pending_ = true;
         QMetaObject::invokeMethod(
@@ -90,7 +92,7 @@ class FirstCompleteFrame : public QObject {
     void check() {
         check_pending_ = false;
         if (!complete()) return;
-        std::printf("painted %lld\n", last_paint_ns_);
+        std::printf("painted %lld %lld\n", last_paint_ns_, last_paint_cpu_ns_);
         std::fflush(stdout);
         qApp->removeEventFilter(this);
         QCoreApplication::quit();
@@ -101,6 +103,7 @@ class FirstCompleteFrame : public QObject {
     qsizetype required_count_ = 0;
     QHash<QWidget*, QRect> painted_at_;
     long long last_paint_ns_ = 0;
+    long long last_paint_cpu_ns_ = 0;
     bool check_pending_ = false;
 };
 
