@@ -163,10 +163,14 @@ QFrame* card(QWidget* parent, [[maybe_unused]] int pad) {
 
 QFrame* panel(QWidget* parent, Surface surface) {
     auto* container = new QFrame(parent);
+    set_surface(container, surface);
+    return container;
+}
+
+void set_surface(QFrame* container, Surface surface) {
     style::set_role(container, surface == Surface::ground ? style::Role::ground
                                : surface == Surface::card ? style::Role::card_fill
                                                           : style::Role::card);
-    return container;
 }
 
 void paint_label(QLabel* label, std::string_view colour, std::string_view background,

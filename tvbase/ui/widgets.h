@@ -38,6 +38,10 @@ enum class Surface { ground, card, bordered_card };
 // from panels instead of giving widgets style sheets of their own.
 QFrame* panel(QWidget* parent, Surface surface);
 
+// Makes a container that the caller made (of its own QFrame subclass, say)
+// a panel on `surface`.
+void set_surface(QFrame* container, Surface surface);
+
 // Gives a label that the caller made (of its own QLabel subclass, say) text
 // in `colour` on `background`, in `font`, anchored left: the look `label`
 // gives the labels it makes, without a style sheet of the label's own.
