@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -89,6 +90,9 @@ void register_benchmarks(Generator* generator) {
 // every template the median and the maximum of both measures, in ms.
 class Summary : public benchmark::ConsoleReporter {
   public:
+    // In colour on a terminal only, like the library's own report.
+    Summary() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
