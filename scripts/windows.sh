@@ -82,11 +82,12 @@ export WINEPATH=$winepath
 
 # --- every test under wine ---------------------------------------------------------
 # A temporary folder outside the ANSI code page shows any narrow path handling.
-# The window's test takes some four minutes under wine, hence the long timeout.
+# The window's test takes some four minutes under wine, hence the long timeout;
+# four at a time, as wine's window activation falters on a machine at full load.
 temp=$WINEPREFIX/drive_c/Temp-Überprüfung-報告
 mkdir -p "$temp"
 if ! TEMP=$(winepath -w "$temp") TMP=$(winepath -w "$temp") \
-    ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 900; then
+    ctest --test-dir "$build" -j 4 --output-on-failure --timeout 900; then
     # The Qt Test programs' reports are files; show what failed in them.
     find "$build/tests" -name '*.log' -exec grep -H -A4 '^FAIL' {} + || true
     exit 1
