@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, UnreadableFile,
                                            FileCase{"not_utf8", "{\"a\": \"\xFF\"}"},
                                            FileCase{"truncated", "{\r\n  \"a\": [\r\n    1,"},
                                            FileCase{"garbage_after", "{\"a\": 1} {"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LoadJson, ADirectoryGivesTheFallback) {
     TempDir dir;
@@ -185,7 +185,7 @@ TEST_P(SaveFailsPartWay, KeepsTheEarlierDocument) {
 INSTANTIATE_TEST_SUITE_P(NoJsonForm, SaveFailsPartWay,
                          ::testing::Values(Unwritable{"binary", Document::binary({1, 2, 3})},
                                            Unwritable{"invalid_utf8", "broken \xC3("}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SaveJson, AParentThatCannotBeMadeFailsAndWritesNothing) {
     TempDir dir;

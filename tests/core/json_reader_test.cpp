@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"objects_too_deep", repeated("{\"a\":", tvbase::MAX_JSON_DEPTH + 1) + "1" +
                                          repeated("}", tvbase::MAX_JSON_DEPTH + 1)},
         Rejected{"far_too_deep", repeated("[", 1000000)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct Accepted {
     const char* name;
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"below_signed", "-9223372036854775809", -9223372036854775808.0},
         Accepted{"subnormal", "5e-324", 5e-324},
         Accepted{"largest_double", "1.7976931348623157e308", 1.7976931348623157e308}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(JsonReader, ReadsWholeNumbersAsIntegersAndTheRestAsFloats) {
     EXPECT_TRUE(read_json("42").is_number_integer());

@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         Written{"array_of_empties",
                 {Document::object(), Document::array()},
                 "[\r\n  {},\r\n  []\r\n]"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct Unwritable {
     const char* name;
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         Unwritable{"lead_ff", "\xFF"}, Unwritable{"invalid_key", {{"ok", 1}, {"bad\xFE", 2}}},
         Unwritable{"invalid_string_in_array", {"fine", "\xC3"}},
         Unwritable{"too_deep", nested_arrays(tvbase::MAX_JSON_DEPTH + 1)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(JsonWriter, WritesNestingUpToTheLimit) {
     const std::string text = write_json(nested_arrays(tvbase::MAX_JSON_DEPTH));

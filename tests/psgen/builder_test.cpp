@@ -16,7 +16,7 @@ using psgen_test::examples_of;
 using psgen_test::fixture;
 
 std::size_t line_feeds(std::string_view text) {
-    return std::count(text.begin(), text.end(), '\n');
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 std::vector<std::string> lines_of(std::string_view text) {

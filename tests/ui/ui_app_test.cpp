@@ -385,9 +385,9 @@ class AppTest : public QObject {
         QPushButton* button = ui::button(app.body, QStringLiteral("Scan"), {});
         button->setEnabled(enabled_before);
         Gate gate;
-        const std::shared_future<void> opened = gate.opened;
-        auto fn = [opened, fails]() -> std::any {
-            opened.wait();
+        const std::shared_future<void> gate_opened = gate.opened;
+        auto fn = [gate_opened, fails]() -> std::any {
+            gate_opened.wait();
             if (fails) throw std::runtime_error("share not found");
             return 42;
         };

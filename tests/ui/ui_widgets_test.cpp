@@ -598,7 +598,7 @@ class WidgetsTest : public QObject {
         // Set in 20 pixels from the title line's left edge, below the line above.
         QWidget* title_line = row->findChild<QLabel*>(QStringLiteral("dot"))->parentWidget();
         QCOMPARE(text_origin(label, row).x(), title_line->x() + 20);
-        const int index = lines_below_title(row).indexOf(line);
+        const qsizetype index = lines_below_title(row).indexOf(line);
         const int above_bottom =
             index == 0 ? title_line->geometry().bottom()
                        : line_named(row, lines_below_title(row).at(index - 1))->geometry().bottom();

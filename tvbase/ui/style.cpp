@@ -102,14 +102,14 @@ QPushButton[kit="button"][tone="primary-danger"] { background-color: %R; color: 
 QPushButton[kit="button"][tone="primary-danger"]:pressed { background-color: %Y; }
 QPushButton[kit="button"]:disabled { color: %K; }
 )");
-    const std::vector<std::pair<QString, std::string_view>> colours{
+    const std::vector<std::pair<const char*, std::string_view>> colours{
         {"%G", GROUND}, {"%C", CARD},       {"%D", CARD_2}, {"%L", LINE},
         {"%I", INK},    {"%J", INK_2},      {"%K", INK_3},  {"%B", BLUE},
         {"%Y", CYAN},   {"%R", DANGER_RED}, {"%W", WHITE},
     };
     text.replace(QStringLiteral("%MARK"), QString::fromLatin1(SHEET_MARK));
     for (const auto& [placeholder, colour] : colours)
-        text.replace(placeholder, qtext(colour));
+        text.replace(QLatin1String(placeholder), qtext(colour));
     return text;
 }
 
