@@ -18,3 +18,4 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev nlohmann-json3-dev fonts-deja
 TEST_PACKAGES=(libgtest-dev libgmock-dev)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 BENCH_PACKAGES=(libbenchmark-dev)
+LINT_PACKAGES=(clang-format clang-tidy)

@@ -31,7 +31,7 @@ constexpr std::string_view DOMAIN = SITE_DOMAIN;
 constexpr auto HEADER_CHARS = [] {
     std::array<char, HEADER_BEFORE_DOMAIN.size() + DOMAIN.size() + HEADER_AFTER_DOMAIN.size()>
         chars{};
-    auto end = std::copy(HEADER_BEFORE_DOMAIN.begin(), HEADER_BEFORE_DOMAIN.end(), chars.begin());
+    auto* end = std::copy(HEADER_BEFORE_DOMAIN.begin(), HEADER_BEFORE_DOMAIN.end(), chars.begin());
     end = std::copy(DOMAIN.begin(), DOMAIN.end(), end);
     std::copy(HEADER_AFTER_DOMAIN.begin(), HEADER_AFTER_DOMAIN.end(), end);
     return chars;
@@ -48,8 +48,9 @@ std::string fill_fields(std::string_view text, std::initializer_list<Field> fiel
     std::string filled;
     filled.reserve(text.size());
     while (!text.empty()) {
-        const auto field = std::find_if(fields.begin(), fields.end(),
-                                        [&](const Field& f) { return text.starts_with(f.marker); });
+        const auto* const field = std::find_if(fields.begin(), fields.end(), [&](const Field& f) {
+            return text.starts_with(f.marker);
+        });
         if (field != fields.end()) {
             filled += field->value;
             text.remove_prefix(field->marker.size());

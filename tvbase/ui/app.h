@@ -48,10 +48,10 @@ class App {
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    QWidget* root;       // the top-level window
-    QWidget* head_right; // badge area at the right end of the title strip
-    QWidget* body;       // filled by the tool (it has no layout of its own yet)
-    QLabel* status;      // status line in the footer
+    QWidget* root = nullptr;       // the top-level window
+    QWidget* head_right = nullptr; // badge area at the right end of the title strip
+    QWidget* body = nullptr;       // filled by the tool (it has no layout of its own yet)
+    QLabel* status = nullptr;      // status line in the footer
 
     // Shows `text` on the status line in `colour` (INK_3 when empty) and
     // redraws at once, before returning to the caller.

@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 #include "tvbase/theme/theme.h"
@@ -144,15 +145,14 @@ QColor background_of(QWidget* widget) {
     std::vector<QWidget*> chain;
     for (QWidget* w = widget; w; w = w->parentWidget())
         chain.push_back(w);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        (*it)->ensurePolished();
+    std::for_each(chain.rbegin(), chain.rend(), [](QWidget* w) { w->ensurePolished(); });
     // Under a style sheet, palettes are not inherited: a widget without a
     // background of its own shows that of the nearest ancestor with one.
     for (QWidget* w : chain) {
         if (w->palette().isBrushSet(QPalette::Active, w->backgroundRole()) || w->isWindow())
             return w->palette().color(w->backgroundRole());
     }
-    return widget->palette().color(widget->backgroundRole());
+    return {}; // no widget: every chain ends at a window
 }
 
 void paint(QWidget* widget, const QColor& text, const QColor& background) {
