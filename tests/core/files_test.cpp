@@ -7,9 +7,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tvtest::read_bytes;
-using tvtest::TempDir;
-using tvtest::write_bytes;
+using core_test::read_bytes;
+using core_test::TempDir;
+using core_test::write_bytes;
 
 TEST(WriteFileAtomically, ReplacesTheFileAndLeavesNoTemporary) {
     TempDir dir;

@@ -16,13 +16,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using core_test::read_bytes;
+using core_test::same;
+using core_test::TempDir;
+using core_test::write_bytes;
 using tvbase::Document;
 using tvbase::load_json;
 using tvbase::save_json;
-using tvtest::read_bytes;
-using tvtest::same;
-using tvtest::TempDir;
-using tvtest::write_bytes;
 
 TEST(LoadJson, AMissingFileGivesANewEmptyObject) {
     TempDir dir;

@@ -6,10 +6,10 @@
 
 namespace {
 
+using core_test::same;
 using tvbase::Document;
 using tvbase::JsonError;
 using tvbase::read_json;
-using tvtest::same;
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 

@@ -12,10 +12,10 @@
 
 namespace {
 
+using core_test::same;
 using tvbase::Document;
 using tvbase::JsonError;
 using tvbase::write_json;
-using tvtest::same;
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
@@ -68,7 +68,7 @@ Document every_rule_document() {
 }
 
 std::string every_rule_text() {
-    return tvtest::read_bytes(std::filesystem::path(TV_CORE_FIXTURES) / "every_rule.json");
+    return core_test::read_bytes(std::filesystem::path(TV_CORE_FIXTURES) / "every_rule.json");
 }
 
 TEST(JsonWriter, WritesTheHandWrittenFixtureByteForByte) {

@@ -18,7 +18,7 @@
 #include <sstream>
 #include <string>
 
-namespace tvtest {
+namespace core_test {
 
 using tvbase::Document;
 
@@ -133,4 +133,4 @@ class ScopedEnv {
     }
 };
 
-} // namespace tvtest
+} // namespace core_test

@@ -28,8 +28,8 @@
 
 namespace theme = tvbase::theme;
 namespace ui = tvbase::ui;
-using kit_test::colour;
-using kit_test::text_colour;
+using ui_test::colour;
+using ui_test::text_colour;
 
 Q_DECLARE_METATYPE(std::string_view)
 
@@ -124,7 +124,7 @@ class AppTest : public QObject {
         QCOMPARE(tagline->text(), QStringLiteral("Ready to review."));
         QCOMPARE(text_colour(tagline), colour(theme::INK_3));
         QCOMPARE(tagline->font(), ui::qfont(theme::FONT_SUB));
-        QCOMPARE(kit_test::pixel(app.root, {5, 5}), colour(theme::GROUND));
+        QCOMPARE(ui_test::pixel(app.root, {5, 5}), colour(theme::GROUND));
     }
 
     void parts_are_spaced_top_to_bottom() {
@@ -331,7 +331,7 @@ class AppTest : public QObject {
         const QRect two = text_rect(second);
         QCOMPARE(two.left() - (one.right() + 1), 14);
         QCOMPARE(two.right(), app.root->width() - 1 - 22);
-        QCOMPARE(kit_test::pixel(first, {0, 0}), colour(theme::GROUND));
+        QCOMPARE(ui_test::pixel(first, {0, 0}), colour(theme::GROUND));
     }
 
     void link_opens_the_site_on_a_left_press() {

@@ -20,11 +20,11 @@
 
 namespace theme = tvbase::theme;
 namespace ui = tvbase::ui;
-using kit_test::background;
-using kit_test::colour;
-using kit_test::pixel;
-using kit_test::shows;
-using kit_test::text_colour;
+using ui_test::background;
+using ui_test::colour;
+using ui_test::pixel;
+using ui_test::shows;
+using ui_test::text_colour;
 
 Q_DECLARE_METATYPE(std::string_view)
 Q_DECLARE_METATYPE(theme::Font)
