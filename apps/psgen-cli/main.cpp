@@ -117,9 +117,8 @@ BuildRequest parse_build(const std::vector<std::string>& args) {
 
 void fill_examples(psgen::Values& values, std::string_view id) {
     const auto found = psgen::BY_ID.find(id);
-    if (found == psgen::BY_ID.end()) return; // build reports the unknown id
-    for (const psgen::TemplateParam& param : found->second->params)
-        values.try_emplace(param.name, param.example.value_or(""));
+    if (found == psgen::BY_ID.end()) return;          // build reports the unknown id
+    values.merge(psgen::examples_of(*found->second)); // a given value stays
 }
 
 int save(const std::string& script, const std::string& requested_path) {

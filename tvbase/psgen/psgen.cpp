@@ -139,6 +139,13 @@ const Template& template_by_id(std::string_view template_id) {
     return *found->second;
 }
 
+Values examples_of(const Template& entry) {
+    Values values;
+    for (const TemplateParam& param : entry.params)
+        values[param.name] = param.example.value_or("");
+    return values;
+}
+
 std::string build(std::string_view template_id, const Values& values) {
     const Template& entry = template_by_id(template_id);
 

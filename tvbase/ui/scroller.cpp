@@ -14,6 +14,8 @@ namespace tvbase::ui {
 namespace {
 
 constexpr int NOTCH = 120;
+// One wheel unit moves the view by this fraction of its visible height.
+constexpr int UNITS_PER_VIEW = 10;
 
 // The one scroller whose wheel handler is bound to the whole application.
 QPointer<Scroller> wheel_owner;
@@ -127,7 +129,7 @@ bool Scroller::eventFilter(QObject* watched, QEvent* event) {
 
 void Scroller::_wheel(QWheelEvent* event) {
     const int units = -event->angleDelta().y() / NOTCH;
-    const int unit = canvas->viewport()->height() / 10;
+    const int unit = canvas->viewport()->height() / UNITS_PER_VIEW;
     QScrollBar* view = canvas->verticalScrollBar();
     view->setValue(view->value() + units * unit);
 }
