@@ -1,5 +1,7 @@
 # Installs the Debian packages named in $@ that are not installed yet.
-# Sourced by the run and test scripts.
+# Sourced by the run and test scripts. As root it runs apt-get itself, as
+# another user through sudo; without sudo it names what is missing and the
+# command that installs it, and stops.
 install_missing() {
     local missing=()
     for package in "$@"; do
@@ -8,7 +10,15 @@ install_missing() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            echo "Missing packages: ${missing[*]}" >&2
+            echo "Install them as root, then run this again:" >&2
+            echo "    apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+            exit 1
+        fi
+        sudo="sudo"
+    fi
     echo "Installing: ${missing[*]}"
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
@@ -16,6 +26,7 @@ install_missing() {
 
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev nlohmann-json3-dev fonts-dejavu-core)
 TEST_PACKAGES=(libgtest-dev libgmock-dev)
-FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# llvm-14 brings the symbolizer that names the functions of a crash's stack.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm-14)
 BENCH_PACKAGES=(libbenchmark-dev)
 LINT_PACKAGES=(clang-format clang-tidy)
