@@ -51,16 +51,17 @@ struct Stage {
         window.resize(width, 700);
     }
 
-    void show() {
+    // Whether the window came up; the caller verifies it.
+    [[nodiscard]] bool show() {
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        return QTest::qWaitForWindowExposed(&window);
     }
 
     // Places `widget` in the area and shows the window.
-    void show_with(QWidget* widget) {
+    [[nodiscard]] bool show_with(QWidget* widget) {
         if (!area->layout()) new QVBoxLayout(area);
         area->layout()->addWidget(widget);
-        show();
+        return show();
     }
 };
 
@@ -152,7 +153,7 @@ class WidgetsTest : public QObject {
         QFrame* card = ui::card(stage.area);
         card->setFixedSize(200, 60);
         QLabel* label = ui::label(card, QStringLiteral("Text"));
-        stage.show_with(card);
+        QVERIFY(stage.show_with(card));
         card->setObjectName(QStringLiteral("host"));
         card->setStyleSheet(QStringLiteral("#host { background-color: red; }"));
         QCOMPARE(pixel(card, {190, 50}), QColor(Qt::red));
@@ -238,7 +239,7 @@ class WidgetsTest : public QObject {
         QFETCH(QString, show);
         QFETCH(QString, shown);
         Stage stage;
-        stage.show();
+        QVERIFY(stage.show());
         QLineEdit* input = ui::entry(stage.area, 32, show);
         input->show();
         QTest::keyClicks(input, QStringLiteral("abc"));
@@ -249,7 +250,7 @@ class WidgetsTest : public QObject {
     void field_returns_the_input_below_its_caption() {
         Stage stage;
         QLineEdit* input = ui::field(stage.area, QStringLiteral("Days"), QStringLiteral("90"));
-        stage.show();
+        QVERIFY(stage.show());
         QCOMPARE(input->text(), QStringLiteral("90"));
         auto* column = qobject_cast<QVBoxLayout*>(stage.area->layout());
         QVERIFY(column);
@@ -279,7 +280,7 @@ class WidgetsTest : public QObject {
         QLineEdit* first = ui::field(stage.area, QStringLiteral("User"), QStringLiteral("ada"));
         QLineEdit* second = ui::field(stage.area, QStringLiteral("Password"), QStringLiteral("pw"),
                                       32, QStringLiteral("*"));
-        stage.show();
+        QVERIFY(stage.show());
         QVERIFY(first->y() < second->y());
         QCOMPARE(second->displayText(), QStringLiteral("**"));
         QCOMPARE(first->displayText(), QStringLiteral("ada"));
@@ -342,7 +343,7 @@ class WidgetsTest : public QObject {
         stage.area->setLayout(new QVBoxLayout);
         stage.area->layout()->addWidget(button);
         stage.area->layout()->addWidget(without);
-        stage.show();
+        QVERIFY(stage.show());
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(calls, 1);
         button->setEnabled(false);
@@ -362,7 +363,7 @@ class WidgetsTest : public QObject {
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(card);
         column->addStretch(1);
-        stage.show();
+        QVERIFY(stage.show());
         QCOMPARE(card->height(), 2);
         card->setFixedSize(200, 60);
         QCOMPARE(pixel(card, {0, 0}), colour(theme::LINE));
@@ -375,7 +376,7 @@ class WidgetsTest : public QObject {
     void mono_box_look() {
         Stage stage;
         ui::MonoBox box = ui::mono_box(stage.area);
-        stage.show_with(box.outer);
+        QVERIFY(stage.show_with(box.outer));
         QWidget* outer = box.outer;
         QCOMPARE(pixel(outer, {0, 0}), colour(theme::LINE));
         QCOMPARE(pixel(outer, {outer->width() / 2, outer->height() - 1}), colour(theme::LINE));
@@ -399,7 +400,7 @@ class WidgetsTest : public QObject {
         QFETCH(int, lines);
         Stage stage;
         ui::MonoBox box = lines == 0 ? ui::mono_box(stage.area) : ui::mono_box(stage.area, lines);
-        stage.show_with(box.outer);
+        QVERIFY(stage.show_with(box.outer));
         const int line_height = QFontMetrics(box.text->font()).lineSpacing();
         QCOMPARE(box.text->viewport()->height(), (lines == 0 ? 14 : lines) * line_height);
     }
@@ -431,7 +432,7 @@ class WidgetsTest : public QObject {
         for (int i = 0; i < 200; ++i)
             text << QStringLiteral("line %1 %2").arg(i).arg(words(40));
         box.text->setPlainText(text.join(QLatin1Char('\n')));
-        stage.show_with(box.outer);
+        QVERIFY(stage.show_with(box.outer));
         auto* bar = box.outer->findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
         QVERIFY(bar);
         const QRect inside = box.outer->contentsRect();
@@ -489,7 +490,7 @@ class WidgetsTest : public QObject {
         Stage stage(1000);
         QWidget* row = ui::finding_row(stage.area, QStringLiteral("high"),
                                        QStringLiteral("Stale admin accounts"), QString());
-        stage.show();
+        QVERIFY(stage.show());
         auto* dot = row->findChild<QLabel*>(QStringLiteral("dot"));
         auto* title = row->findChild<QLabel*>(QStringLiteral("title"));
         auto* word = row->findChild<QLabel*>(QStringLiteral("severity"));
@@ -517,7 +518,7 @@ class WidgetsTest : public QObject {
         auto* word = row->findChild<QLabel*>(QStringLiteral("severity"));
         const int needed = 2 * (1 + 14) + dot->sizeHint().width() + name->sizeHint().width();
         stage.area->setFixedWidth(needed + 10);
-        stage.show();
+        QVERIFY(stage.show());
         QCOMPARE(name->width(), name->sizeHint().width());
         QVERIFY(word->width() < word->sizeHint().width());
     }
@@ -528,7 +529,7 @@ class WidgetsTest : public QObject {
                                          QStringLiteral("Detail"));
         ui::finding_row(stage.area, QStringLiteral("low"), QStringLiteral("Two"),
                         QStringLiteral("Detail"));
-        stage.show();
+        QVERIFY(stage.show());
         const QColor red(Qt::red);
         const QColor card = colour(theme::CARD);
         const int y = first->height() / 2;
@@ -562,7 +563,7 @@ class WidgetsTest : public QObject {
         Stage stage;
         QWidget* row = ui::finding_row(stage.area, QStringLiteral("medium"),
                                        QStringLiteral("Title"), QString(), fix, evidence);
-        stage.show();
+        QVERIFY(stage.show());
         QCOMPARE(lines_below_title(row), lines);
         QCOMPARE(line_named(row, QStringLiteral("detail"))->text(), QString());
         if (!fix.isEmpty())
@@ -589,7 +590,7 @@ class WidgetsTest : public QObject {
         QWidget* row = ui::finding_row(stage.area, QStringLiteral("info"), QStringLiteral("Title"),
                                        QStringLiteral("Detail"), QStringLiteral("Fix it"),
                                        QStringLiteral("Evidence"));
-        stage.show();
+        QVERIFY(stage.show());
         QLabel* label = line_named(row, line);
         QCOMPARE(text_colour(label), colour(expected_colour));
         QCOMPARE(label->font(), ui::qfont(expected_font));
@@ -644,7 +645,7 @@ class WidgetsTest : public QObject {
         Stage stage(width);
         QWidget* row = ui::finding_row(stage.area, QStringLiteral("info"), QStringLiteral("Title"),
                                        words(80), words(80), words(80));
-        stage.show();
+        QVERIFY(stage.show());
         for (const QString& name :
              {QStringLiteral("detail"), QStringLiteral("evidence"), QStringLiteral("fix")}) {
             QLabel* label = line_named(row, name);
@@ -659,7 +660,7 @@ class WidgetsTest : public QObject {
         Stage stage(500);
         QWidget* row = ui::finding_row(stage.area, QStringLiteral("info"), QStringLiteral("Title"),
                                        QStringLiteral("A short detail."));
-        stage.show();
+        QVERIFY(stage.show());
         QLabel* detail = line_named(row, QStringLiteral("detail"));
         QCOMPARE(detail->contentsRect().height(), QFontMetrics(detail->font()).height());
         QVERIFY(detail->mapTo(row, QPoint(detail->width(), 0)).x() <= row->width());
