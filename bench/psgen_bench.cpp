@@ -20,7 +20,7 @@ void build_with_examples(benchmark::State& state, const Template* entry) {
 // Mixed text: ASCII, accents, emoji, quotes and marker text, with white space
 // at both ends for the trimming to walk over.
 std::string large_value(std::size_t size) {
-    const std::string piece = "Ünï \"q\" 'a' <<ou>> {name} 😀 $(x) — ";
+    const std::string piece = "Ünï \"q\" 'a' <<path>> {name} 😀 $(x) — ";
     std::string value = "\u3000 \t";
     while (value.size() < size)
         value += piece;
@@ -30,10 +30,10 @@ std::string large_value(std::size_t size) {
 // The value goes into the first parameter, so the second one's pass walks over
 // it again: the slowest place for it.
 void build_large_value(benchmark::State& state) {
-    const Values values = {{"days", large_value(static_cast<std::size_t>(state.range(0)))},
-                           {"ou", "OU=Staff,DC=example,DC=com"}};
+    const Values values = {{"user", large_value(static_cast<std::size_t>(state.range(0)))},
+                           {"path", R"(C:\Reports\j.smith-groups.csv)"}};
     for (auto _ : state)
-        benchmark::DoNotOptimize(build("disable-inactive-users", values));
+        benchmark::DoNotOptimize(build("remove-from-all-groups", values));
     state.SetBytesProcessed(state.iterations() * state.range(0));
     state.SetComplexityN(state.range(0));
 }

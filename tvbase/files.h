@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace tvbase {
@@ -10,10 +12,27 @@ std::filesystem::path utf8_path(std::string_view text);
 // The path as UTF-8 text.
 std::string path_utf8(const std::filesystem::path& path);
 
-// Writes `bytes` to path + ".tmp", forces it to stable storage, closes it and
-// renames it over `path` in one step. On failure the temporary file is
-// removed, any earlier file at `path` is left untouched, and
-// std::filesystem::filesystem_error names the path and the reason.
+// Replaces the file at `path` with `bytes` in one rename, so that a reader
+// only ever sees the old or the new content in full. The bytes go to a new
+// file beside `path`, named by `temporary_name_for`, created exclusively
+// (whatever stands at that name, a link included, is never opened or
+// followed), forced to stable storage and given the permission bits (and,
+// where the system allows, the owner and group) of the file it replaces.
+// Whatever stands at `path` itself is replaced, never opened. On failure
+// the temporary file is removed, any earlier file at `path` is left
+// untouched, and std::filesystem::filesystem_error names `path` and the
+// reason.
 void write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+
+// The file name of a temporary file for `path`: the name of `path` (its
+// beginning only, when it is long) followed by ".tmp-" and `tag`, at most
+// 255 characters in all.
+std::filesystem::path temporary_name_for(const std::filesystem::path& path, std::string_view tag);
+
+// The whole content of the regular file at `path` (a link to one is
+// followed), at most `max_bytes` of it. Anything else (a directory, a pipe,
+// a device) is refused without waiting for it, and so is a longer file:
+// std::filesystem::filesystem_error names the path and the reason.
+std::string read_regular_file(const std::filesystem::path& path, std::size_t max_bytes);
 
 } // namespace tvbase

@@ -4,30 +4,14 @@
 #include "tvbase/files.h"
 #include "tvbase/tvbase.h"
 
-#include <fstream>
 #include <string>
 #include <system_error>
 
 namespace tvbase {
 
-namespace {
-
-std::string read_whole_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw JsonError("cannot open " + path_utf8(path));
-    std::string text;
-    char buffer[1 << 16];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-        text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) throw JsonError("cannot read " + path_utf8(path));
-    return text;
-}
-
-} // namespace
-
 Document load_json(const std::filesystem::path& path, const std::optional<Document>& fallback) {
     try {
-        return read_json(read_whole_file(path));
+        return read_json(read_regular_file(path, MAX_JSON_FILE_BYTES));
     } catch (const std::exception&) {
         return fallback ? *fallback : Document::object();
     }

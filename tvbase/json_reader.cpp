@@ -6,6 +6,7 @@
 #include "tvbase/tvbase.h"
 #include "tvbase/utf8.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -296,7 +297,7 @@ class Reader {
     }
 
     // JSON's number grammar; whole numbers become 64-bit integers when they
-    // fit, everything else a double.
+    // fit, everything else (whole numbers beyond 64 bits too) a double.
     Document number() {
         const std::size_t start = pos_;
         if (peek() == '-') ++pos_;
@@ -327,8 +328,48 @@ class Reader {
             if (std::uint64_t value = 0; parses(token, value)) return value;
         }
         double value = 0;
-        if (!parses(token, value)) fail("the number lies beyond the range of a double");
+        if (!parses(token, value)) value = nearest_beyond_range(token);
         return value;
+    }
+
+    // A number of valid form that from_chars cannot hold lies beyond the range
+    // of a double: too large, it reads as an infinity, too small as a zero,
+    // with the number's sign, as the nearest double.
+    static double nearest_beyond_range(std::string_view token) {
+        const bool negative = token.front() == '-';
+        const double size =
+            leading_power_of_ten(token) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        return negative ? -size : size;
+    }
+
+    // The power of ten of the first significant digit of a number in JSON's
+    // form; 0 for a number that is all zeros. Huge exponents saturate.
+    static long long leading_power_of_ten(std::string_view token) {
+        constexpr long long LIMIT = 1'000'000'000'000LL;
+        std::size_t i = token.front() == '-' ? 1 : 0;
+        long long power = 0;
+        bool significant = false;
+        for (; i < token.size() && is_digit(token[i]); ++i) {
+            if (significant) ++power;
+            significant = significant || token[i] != '0';
+        }
+        if (i < token.size() && token[i] == '.') {
+            for (++i; i < token.size() && is_digit(token[i]); ++i) {
+                if (!significant) --power;
+                significant = significant || token[i] != '0';
+            }
+        }
+        if (!significant) return 0;
+        if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+            ++i;
+            const bool below = token[i] == '-';
+            if (token[i] == '+' || token[i] == '-') ++i;
+            long long exponent = 0;
+            for (; i < token.size(); ++i)
+                exponent = std::min(LIMIT, exponent * 10 + (token[i] - '0'));
+            power += below ? -exponent : exponent;
+        }
+        return power;
     }
 
     void skip_digits() {

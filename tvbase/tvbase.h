@@ -3,6 +3,7 @@
 // The kit's root module: its version, the per-user data directory and JSON
 // documents that a failed write never leaves half-written.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -32,11 +33,18 @@ inline constexpr int MAX_JSON_DEPTH = 512;
 // created with its parents. Throws std::filesystem::filesystem_error.
 std::filesystem::path store(std::string_view product);
 
-// The document at `path`; on any failure `fallback`, or a new empty object.
+// load_json reads no file longer than this; the kit's documents are small,
+// and a file beyond it is taken as not a document.
+inline constexpr std::size_t MAX_JSON_FILE_BYTES = std::size_t{64} << 20;
+
+// The document in the regular file at `path`; on any failure (a directory,
+// pipe or device, a file longer than MAX_JSON_FILE_BYTES, text that is not a
+// document) `fallback`, or a new empty object.
 Document load_json(const std::filesystem::path& path,
                    const std::optional<Document>& fallback = std::nullopt);
 
-// Writes `data` through path + ".tmp" and one atomic rename; returns path.
+// Writes `data` to a new temporary file beside `path` (named by
+// temporary_name_for) and renames it over `path` in one step; returns path.
 // Throws JsonError for a value with no JSON form and
 // std::filesystem::filesystem_error for a path or file failure; either way
 // nothing at `path` has changed.
@@ -48,7 +56,9 @@ std::filesystem::path save_json(const std::filesystem::path& path, const Documen
 std::string write_json(const Document& data);
 
 // Parses one JSON document, also taking NaN, Infinity and -Infinity as
-// numbers; a repeated key keeps its last value at its first position.
+// numbers; a repeated key keeps its last value at its first position. A
+// number beyond the range of a double reads as the nearest double (an
+// infinity or zero), a whole number beyond 64 bits as the nearest double.
 // Throws JsonError for anything else.
 Document read_json(std::string_view text);
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// UTF-8 decoding and encoding shared by the JSON writer and reader and the
-// script builder's trimming (header only, standard library only), so that
-// all apply one rule for which byte sequences are text.
+// UTF-8 decoding and encoding shared by the JSON writer and reader, the
+// script builder's trimming and the command-line tool's check of its values
+// (header only, standard library only), so that all apply one rule for which
+// byte sequences are text.
 
 #include <cstddef>
 #include <string>
@@ -42,6 +43,17 @@ inline std::size_t decode(std::string_view text, std::size_t pos, char32_t& code
     if (value < smallest || surrogate || value > 0x10FFFF) return 0;
     code_point = value;
     return length;
+}
+
+// True when all of `text` is well-formed UTF-8.
+inline bool is_valid(std::string_view text) {
+    char32_t code_point = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t length = decode(text, pos, code_point);
+        if (length == 0) return false;
+        pos += length;
+    }
+    return true;
 }
 
 // Appends the UTF-8 form of a code point that is not a surrogate.

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSizePolicy>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <array>
@@ -314,6 +315,8 @@ void Generator::fill_params(const psgen::TemplateSummary& t) {
 void Generator::show_output(const QString& text) {
     out->setReadOnly(false);
     out->setPlainText(text);
+    built_ = text;
+    built_as_shown_ = out->document()->toRawText();
     out->setReadOnly(true);
     out->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
@@ -338,7 +341,8 @@ void Generator::generate() {
 }
 
 QString Generator::_script() const {
-    const std::string text = out->toPlainText().toStdString();
+    const bool as_built = out->document()->toRawText() == built_as_shown_;
+    const std::string text = (as_built ? built_ : out->toPlainText()).toStdString();
     return QString::fromStdString(std::string(psgen::trim_space(text)));
 }
 

@@ -2,7 +2,7 @@
 
 // The generator window: a task picker on the left; on the right the selected
 // task's details, its input fields, the Generate / Copy / Save actions and the
-// read-only output box that holds the only copy of the last script.
+// read-only output box that shows the last script.
 
 #include <functional>
 #include <map>
@@ -46,8 +46,8 @@ class Generator {
 
     // Builds the picker card of `t` and adds it to `parent`'s layout.
     QFrame* _template_button(QWidget* parent, const tvbase::psgen::TemplateSummary& t);
-    // The output box's text without surrounding white space; empty when
-    // nothing has been generated for the current task.
+    // The script the output box shows, exactly as built, without surrounding
+    // white space; empty when nothing has been generated for the current task.
     QString _script() const;
 
   private:
@@ -57,6 +57,13 @@ class Generator {
     void fill_detail(const tvbase::psgen::TemplateSummary& t);
     void fill_params(const tvbase::psgen::TemplateSummary& t);
     void show_output(const QString& text);
+
+    // The script as built, and the box's own form of it: where a value holds
+    // a no-break space, a line or paragraph separator or a lone carriage
+    // return, the box's plain text differs from the script. _script() takes
+    // the script while the box still holds exactly what was shown.
+    QString built_;
+    QString built_as_shown_;
 };
 
 // The program: one generator window, until the user closes it.

@@ -4,7 +4,9 @@
 
 #include "tvbase/files.h"
 #include "tvbase/psgen/psgen.h"
+#include "tvbase/utf8.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -33,8 +35,9 @@ constexpr std::string_view USAGE =
 Writes PowerShell scripts from the built-in templates. It never runs them.
   list      one line per template: id, READS ONLY or CHANGES THINGS, name
   show ID   the template's description, requirements and parameters
-  build ID  the script with each NAME=VALUE put in; parameters not given
-            stay blank unless --examples fills them with their examples
+  build ID  the script with each NAME=VALUE put in, NAME one of the
+            parameters that show ID lists; parameters not given stay
+            blank unless --examples fills them with their examples
   -o FILE   save to FILE (".ps1" appended unless it ends so) as UTF-8 with
             a byte-order mark and CR LF line ends, instead of printing
 
@@ -44,9 +47,11 @@ Exit status: 0 done, 1 bad input or file not saved, 2 usage error.
 constexpr int EXIT_INPUT_ERROR = 1;
 constexpr int EXIT_USAGE_ERROR = 2;
 
+// A command line that does not follow the usage; the message, one line,
+// says which argument was wrong.
 class UsageError : public std::runtime_error {
   public:
-    UsageError() : std::runtime_error("usage") {}
+    using std::runtime_error::runtime_error;
 };
 
 struct BuildRequest {
@@ -65,8 +70,13 @@ void print_line(std::FILE* stream, std::string_view text) {
     print(stream, "\n");
 }
 
+// Arguments after the command that it does not take.
+void expect_no_more(const std::vector<std::string>& args, std::size_t count) {
+    if (args.size() > count) throw UsageError("Unexpected argument: " + args[count]);
+}
+
 int list_command(const std::vector<std::string>& args) {
-    if (args.size() != 1) throw UsageError();
+    expect_no_more(args, 1);
     for (const psgen::TemplateSummary& summary : psgen::list_templates()) {
         const std::string_view tag = summary.destructive ? "CHANGES THINGS" : "READS ONLY";
         print_line(stdout, summary.id + "\t" + std::string(tag) + "\t" + summary.name);
@@ -75,7 +85,8 @@ int list_command(const std::vector<std::string>& args) {
 }
 
 int show_command(const std::vector<std::string>& args) {
-    if (args.size() != 2) throw UsageError();
+    if (args.size() < 2) throw UsageError("Missing template id after show");
+    expect_no_more(args, 2);
     const psgen::Template& entry = psgen::template_by_id(args[1]);
     print_line(stdout, entry.name);
     print_line(stdout, psgen::why_as_one_line(entry.why));
@@ -90,6 +101,25 @@ int show_command(const std::vector<std::string>& args) {
     return 0;
 }
 
+bool is_path_separator(char c) {
+#ifdef _WIN32
+    if (c == '\\') return true;
+#endif
+    return c == '/';
+}
+
+// The name after -o must name a file: "", "dir/", "." or ".." would become a
+// hidden ".ps1" file or a name beside the folder that was meant.
+const std::string& checked_output_name(const std::string& name) {
+    std::size_t last_part = name.size();
+    while (last_part > 0 && !is_path_separator(name[last_part - 1]))
+        --last_part;
+    const std::string_view file_name = std::string_view(name).substr(last_part);
+    if (file_name.empty() || file_name == "." || file_name == "..")
+        throw UsageError("-o needs a file name, not a folder: \"" + name + "\"");
+    return name;
+}
+
 BuildRequest parse_build(const std::vector<std::string>& args) {
     BuildRequest request;
     bool have_id = false;
@@ -98,27 +128,57 @@ BuildRequest parse_build(const std::vector<std::string>& args) {
         if (arg == "--examples") {
             request.examples = true;
         } else if (arg == "-o") {
-            if (++i == args.size()) throw UsageError();
-            request.output = args[i];
+            if (++i == args.size()) throw UsageError("Missing file name after -o");
+            request.output = checked_output_name(args[i]);
         } else if (arg.starts_with("-")) {
-            throw UsageError();
+            throw UsageError("Unknown option: " + arg);
         } else if (!have_id) {
             request.id = arg;
             have_id = true;
         } else {
             const std::size_t equals = arg.find('=');
-            if (equals == std::string::npos) throw UsageError();
+            if (equals == std::string::npos || equals == 0)
+                throw UsageError("Not NAME=VALUE: " + arg);
             request.values[arg.substr(0, equals)] = arg.substr(equals + 1);
         }
     }
-    if (!have_id) throw UsageError();
+    if (!have_id) throw UsageError("Missing template id after build");
     return request;
 }
 
-void fill_examples(psgen::Values& values, std::string_view id) {
-    const auto found = psgen::BY_ID.find(id);
-    if (found == psgen::BY_ID.end()) return;          // build reports the unknown id
-    values.merge(psgen::examples_of(*found->second)); // a given value stays
+bool takes_parameter(const psgen::Template& entry, std::string_view name) {
+    return std::any_of(entry.params.begin(), entry.params.end(),
+                       [&](const psgen::TemplateParam& param) { return param.name == name; });
+}
+
+std::string parameter_names(const psgen::Template& entry) {
+    std::string names;
+    for (const psgen::TemplateParam& param : entry.params)
+        names += (names.empty() ? "" : ", ") + param.name;
+    return names;
+}
+
+// A misspelt name must not leave its parameter blank without a word: a blank
+// search base, for one, widens a script to the whole domain.
+void check_names(const psgen::Template& entry, const psgen::Values& values) {
+    for (const auto& [name, value] : values) {
+        if (takes_parameter(entry, name)) continue;
+        const std::string known = entry.params.empty()
+                                      ? std::string(", which has no parameters")
+                                      : "; its parameters are " + parameter_names(entry);
+        throw UsageError("Unknown parameter \"" + name + "\" for " + entry.id + known);
+    }
+}
+
+// The builder works on UTF-8 and the saved file says it is UTF-8.
+void check_utf8(const psgen::Values& values) {
+    for (const auto& [name, value] : values)
+        if (!tvbase::utf8::is_valid(value))
+            throw psgen::InputError("The value of " + name + " is not valid UTF-8 text");
+}
+
+void fill_examples(psgen::Values& values, const psgen::Template& entry) {
+    values.merge(psgen::examples_of(entry)); // a given value stays
 }
 
 int save(const std::string& script, const std::string& requested_path) {
@@ -135,8 +195,11 @@ int save(const std::string& script, const std::string& requested_path) {
 
 int build_command(const std::vector<std::string>& args) {
     BuildRequest request = parse_build(args);
-    if (request.examples) fill_examples(request.values, request.id);
-    const std::string script = psgen::build(request.id, request.values);
+    const psgen::Template& entry = psgen::template_by_id(request.id);
+    check_names(entry, request.values);
+    check_utf8(request.values);
+    if (request.examples) fill_examples(request.values, entry);
+    const std::string script = psgen::build(entry, request.values);
     if (request.output) return save(script, *request.output);
     print(stdout, script);
     return 0;
@@ -150,12 +213,13 @@ int run(const std::vector<std::string>& args) {
         }
     }
     try {
-        if (args.empty()) throw UsageError();
+        if (args.empty()) throw UsageError("No command given");
         if (args[0] == "list") return list_command(args);
         if (args[0] == "show") return show_command(args);
         if (args[0] == "build") return build_command(args);
-        throw UsageError();
-    } catch (const UsageError&) {
+        throw UsageError("Unknown command: " + args[0]);
+    } catch (const UsageError& error) {
+        print_line(stderr, error.what());
         print(stderr, USAGE);
         return EXIT_USAGE_ERROR;
     } catch (const psgen::InputError& error) {

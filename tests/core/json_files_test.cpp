@@ -6,23 +6,30 @@
 #include "tvbase/files.h"
 
 #include <limits>
+#include <vector>
 
 #ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 namespace {
 
 namespace fs = std::filesystem;
+using core_test::names_in;
 using core_test::read_bytes;
 using core_test::same;
+using core_test::same_document;
 using core_test::TempDir;
 using core_test::write_bytes;
 using tvbase::Document;
 using tvbase::load_json;
 using tvbase::save_json;
+
+using Names = std::set<std::string>;
 
 TEST(LoadJson, AMissingFileGivesANewEmptyObject) {
     TempDir dir;
@@ -74,6 +81,51 @@ TEST(LoadJson, ADirectoryGivesTheFallback) {
     EXPECT_TRUE(same(load_json(dir.path(), Document(false)), Document(false)));
 }
 
+TEST(LoadJson, AFileBeyondTheSizeCapGivesTheFallback) {
+    TempDir dir;
+    const fs::path path = dir.path() / "huge.json";
+    // A valid document one byte longer than the cap: spaces after "[]".
+    write_bytes(path, "[]" + std::string(tvbase::MAX_JSON_FILE_BYTES - 1, ' '));
+    EXPECT_TRUE(same(load_json(path, Document(false)), Document(false)));
+}
+
+TEST(LoadJson, AFileAtTheSizeCapReads) {
+    TempDir dir;
+    const fs::path path = dir.path() / "big.json";
+    write_bytes(path, "[]" + std::string(tvbase::MAX_JSON_FILE_BYTES - 2, ' '));
+    EXPECT_TRUE(same(load_json(path, Document(false)), Document::array()));
+}
+
+TEST(LoadJson, NumbersBeyondTheRangeOfADoubleReadAsTheNearestDouble) {
+    TempDir dir;
+    const fs::path path = dir.path() / "numbers.json";
+    write_bytes(path, "{\"big\": 1e400, \"negative\": -1e400, \"tiny\": 1e-400, "
+                      "\"wide\": 123456789012345678901234567890}");
+    const Document doc = load_json(path, Document(false));
+    ASSERT_TRUE(doc.is_object()) << doc.dump();
+    EXPECT_EQ(doc["big"].get<double>(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(doc["negative"].get<double>(), -std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(same(doc["tiny"], Document(0.0)));
+    EXPECT_TRUE(same(doc["wide"], Document(1.2345678901234568e29)));
+}
+
+#ifndef _WIN32
+TEST(LoadJson, AFifoGivesTheFallbackWithoutWaitingForAWriter) {
+    TempDir dir;
+    const fs::path path = dir.path() / "pipe.json";
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    EXPECT_TRUE(core_test::finishes_within(
+        10, [&] { return same_document(load_json(path, Document(false)), Document(false)); }));
+}
+
+TEST(LoadJson, AnEndlessDeviceGivesTheFallback) {
+    if (!fs::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero here";
+    EXPECT_TRUE(core_test::finishes_within(10, [] {
+        return same_document(load_json("/dev/zero", Document(false)), Document(false));
+    }));
+}
+#endif
+
 TEST(LoadJson, AFileHoldingNullReadsAsNullNotAsTheFallback) {
     TempDir dir;
     write_bytes(dir.path() / "null.json", "null");
@@ -120,11 +172,21 @@ TEST(SaveJson, CreatesTheMissingParentDirectories) {
 TEST(SaveJson, ReplacesTheEarlierDocumentAndLeavesNoTemporaryFile) {
     TempDir dir;
     const fs::path path = dir.path() / "doc.json";
-    write_bytes(fs::path(path) += ".tmp", "left over from a crash");
     save_json(path, {{"version", 1}});
     save_json(path, {{"version", 2}});
     EXPECT_EQ(read_bytes(path), "{\r\n  \"version\": 2\r\n}");
-    EXPECT_FALSE(fs::exists(fs::path(path) += ".tmp"));
+    EXPECT_EQ(names_in(dir.path()), Names{"doc.json"});
+}
+
+TEST(SaveJson, LeavesAloneAFileAtTheOldTemporaryName) {
+    // Such a file may be a leftover or the user's own: it is not this save's.
+    TempDir dir;
+    const fs::path path = dir.path() / "doc.json";
+    write_bytes(fs::path(path) += ".tmp", "the user's own file");
+    save_json(path, {{"version", 1}});
+    EXPECT_EQ(read_bytes(path), "{\r\n  \"version\": 1\r\n}");
+    EXPECT_EQ(read_bytes(fs::path(path) += ".tmp"), "the user's own file");
+    EXPECT_EQ(names_in(dir.path()), (Names{"doc.json", "doc.json.tmp"}));
 }
 
 TEST(SaveJson, HandlesPathsOutsideAscii) {
@@ -180,6 +242,7 @@ TEST_P(SaveFailsPartWay, KeepsTheEarlierDocument) {
 
     EXPECT_EQ(read_bytes(path), earlier);
     EXPECT_FALSE(fs::exists(fs::path(path) += ".tmp"));
+    EXPECT_EQ(names_in(dir.path()), Names{"doc.json"});
 }
 
 INSTANTIATE_TEST_SUITE_P(NoJsonForm, SaveFailsPartWay,
@@ -237,7 +300,68 @@ TEST(SaveJson, AWriteFailingPartWayKeepsTheEarlierDocument) {
     }
     EXPECT_EQ(read_bytes(path), earlier);
     EXPECT_FALSE(fs::exists(fs::path(path) += ".tmp"));
+    EXPECT_EQ(names_in(dir.path()), Names{"doc.json"});
 #endif
 }
+
+#ifndef _WIN32
+// Saves `doc` to `path` again and again in a child process, whose exit
+// status says whether every save succeeded.
+pid_t start_writer(const fs::path& path, const Document& doc, int rounds) {
+    const pid_t child = fork();
+    if (child != 0) return child;
+    int failures = 0;
+    for (int i = 0; i < rounds; ++i) {
+        try {
+            save_json(path, doc);
+        } catch (...) {
+            ++failures;
+        }
+    }
+    _exit(failures == 0 ? 0 : 1);
+}
+
+Document version_of(const std::string& writer, int items) {
+    Document doc = {{"writer", writer}, {"items", Document::array()}};
+    for (int i = 0; i < items; ++i)
+        doc["items"].push_back(writer + " " + std::to_string(i) + std::string(100, 'x'));
+    return doc;
+}
+
+TEST(SaveJson, TwoProcessesSavingOnePathLeaveOneCompleteVersionAtEveryMoment) {
+    TempDir dir;
+    const fs::path path = dir.path() / "shared.json";
+    const Document first = version_of("first", 10);
+    const Document one = version_of("one", 400);
+    const Document two = version_of("two", 700);
+    save_json(path, first);
+    const std::set<std::string> complete = {tvbase::write_json(first), tvbase::write_json(one),
+                                            tvbase::write_json(two)};
+
+    constexpr int ROUNDS = 300;
+    std::vector<pid_t> running = {start_writer(path, one, ROUNDS), start_writer(path, two, ROUNDS)};
+    ASSERT_GT(running[0], 0);
+    ASSERT_GT(running[1], 0);
+    int reads = 0;
+    int incomplete = 0;
+    std::vector<int> statuses;
+    while (!running.empty()) {
+        if (!complete.contains(read_bytes(path))) ++incomplete;
+        if (load_json(path, Document(nullptr)).is_null()) ++incomplete;
+        ++reads;
+        std::erase_if(running, [&](pid_t writer) {
+            int status = 0;
+            if (waitpid(writer, &status, WNOHANG) != writer) return false;
+            statuses.push_back(status);
+            return true;
+        });
+    }
+    EXPECT_EQ(incomplete, 0) << "in " << reads << " reads";
+    for (const int status : statuses)
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    EXPECT_TRUE(complete.contains(read_bytes(path)));
+    EXPECT_EQ(names_in(dir.path()), Names{"shared.json"});
+}
+#endif
 
 } // namespace

@@ -61,8 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"leading_zero", "01"}, Rejected{"leading_plus", "+1"}, Rejected{"bare_minus", "-"},
         Rejected{"point_without_digits", "1."}, Rejected{"point_first", ".5"},
         Rejected{"exponent_without_digits", "1e"}, Rejected{"exponent_sign_only", "1e+"},
-        Rejected{"hex_number", "0x10"}, Rejected{"overflowing_number", "1e400"},
-        Rejected{"underflowing_number", "1e-400"}, Rejected{"lower_case_nan", "nan"},
+        Rejected{"hex_number", "0x10"}, Rejected{"lower_case_nan", "nan"},
         Rejected{"upper_case_nan", "NAN"}, Rejected{"minus_nan", "-NaN"},
         Rejected{"plus_infinity", "+Infinity"}, Rejected{"short_infinity", "Inf"},
         Rejected{"lower_case_infinity", "infinity"}, Rejected{"partial_true", "tru"},
@@ -121,7 +120,22 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"beyond_unsigned", "18446744073709551616", 18446744073709551616.0},
         Accepted{"below_signed", "-9223372036854775809", -9223372036854775808.0},
         Accepted{"subnormal", "5e-324", 5e-324},
-        Accepted{"largest_double", "1.7976931348623157e308", 1.7976931348623157e308}),
+        Accepted{"largest_double", "1.7976931348623157e308", 1.7976931348623157e308},
+        // Beyond the range of a double: the nearest double, sign kept.
+        Accepted{"overflowing_number", "1e400", INF},
+        Accepted{"overflowing_negative", "-1e400", -INF},
+        Accepted{"overflowing_fraction", "17976.931348623159e304", INF},
+        Accepted{"overflowing_whole_number", "1" + std::string(400, '0'), INF},
+        Accepted{"overflowing_in_an_array", "[1e400, -1E+400, 2]", {INF, -INF, 2}},
+        Accepted{"huge_exponent", "1e99999999999999999999999", INF},
+        Accepted{"underflowing_number", "1e-400", 0.0},
+        Accepted{"underflowing_negative", "-1e-400", -0.0},
+        Accepted{"underflowing_fraction", "0." + std::string(400, '0') + "1", 0.0},
+        Accepted{"underflowing_big_mantissa", "1000e-999", 0.0},
+        Accepted{"huge_negative_exponent", "-1.5e-99999999999999999999999", -0.0},
+        Accepted{"zero_with_huge_exponent", "0e99999999999999999999999", 0.0},
+        Accepted{"whole_number_beyond_64_bits", "123456789012345678901234567890",
+                 1.2345678901234568e29}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(JsonReader, ReadsWholeNumbersAsIntegersAndTheRestAsFloats) {

@@ -8,15 +8,24 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace core_test {
 
@@ -91,6 +100,43 @@ class TempDir {
   private:
     std::filesystem::path path_;
 };
+
+// The names in `dir`, so that a test can tell that nothing was left behind.
+inline std::set<std::string> names_in(const std::filesystem::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::u8string name = entry.path().filename().u8string();
+        names.insert(std::string(name.begin(), name.end()));
+    }
+    return names;
+}
+
+#ifndef _WIN32
+// Runs `check` in a child process that a watchdog ends after `seconds`, so
+// that a call that would block for ever fails the test instead of hanging
+// it. Succeeds when `check` returned true in time.
+inline ::testing::AssertionResult finishes_within(unsigned seconds,
+                                                  const std::function<bool()>& check) {
+    const pid_t child = fork();
+    if (child < 0) return ::testing::AssertionFailure() << "cannot start a child process";
+    if (child == 0) {
+        alarm(seconds);
+        bool passed = false;
+        try {
+            passed = check();
+        } catch (...) {
+        }
+        _exit(passed ? 0 : 1);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+        return ::testing::AssertionFailure() << "still running after " << seconds << " s";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the check failed (wait status " << status << ")";
+}
+#endif
 
 // Sets (or, with nullopt, removes) an environment variable for one scope.
 class ScopedEnv {

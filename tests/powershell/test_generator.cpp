@@ -18,11 +18,16 @@
 #include <QTextCursor>
 #include <QWindow>
 
+#include <csignal>
 #include <memory>
 #include <optional>
+#include <string>
 #include <system_error>
 
+#include <sys/resource.h>
+
 #include "apps/powershell/generator.h"
+#include "tvbase/psgen/psgen.h"
 #include "tvbase/theme/theme.h"
 #include "tvbase/ui/ui.h"
 
@@ -81,6 +86,43 @@ QByteArray read_bytes(const QString& path) {
 bool write_bytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The files a save may have left behind in `folder`.
+QStringList temporaries(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("*.tmp-*")}, QDir::AllEntries | QDir::System);
+}
+
+// Caps the size of any file this process writes, so that a save fails
+// part-way as on a full disk.
+class FileSizeCap {
+  public:
+    explicit FileSizeCap(rlim_t bytes) {
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit capped = old_;
+        capped.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &capped);
+    }
+    ~FileSizeCap() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+    FileSizeCap(const FileSizeCap&) = delete;
+    FileSizeCap& operator=(const FileSizeCap&) = delete;
+
+  private:
+    rlimit old_{};
+    void (*old_handler_)(int) = nullptr;
+};
+
+// Puts `text` into the field as a user's paste would.
+void paste_into(const Generator& g, const char* name, const QString& text) {
+    QLineEdit* input = g.fields.at(name);
+    QGuiApplication::clipboard()->setText(text);
+    input->setFocus();
+    input->selectAll();
+    QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
 }
 
 QList<QRect> geometries(const QWidget* root) {
@@ -449,6 +491,9 @@ class GeneratorTest : public QObject {
             << "Fill in: Username (sAMAccountName), Evidence CSV";
         QTest::newRow("both of find-files") << "find-files" << QStringList{"path", "ext"}
                                             << "Fill in: Search under, Extensions, comma separated";
+        QTest::newRow("days not a whole number")
+            << "disable-inactive-users" << QStringList{"days:120 days"}
+            << "Enter a whole number: Inactive for at least (days)";
     }
 
     void a_blank_required_field_keeps_the_earlier_script() {
@@ -615,15 +660,15 @@ class GeneratorTest : public QObject {
         QTest::addColumn<QString>("directory");
         QTest::addColumn<bool>("earlier_file");
         QTest::addColumn<int>("reason");
+        QTest::addColumn<int>("size_cap");
         QTest::newRow("missing directory")
             << "missing/x.ps1"
-            << "" << false << int(std::errc::no_such_file_or_directory);
+            << "" << false << int(std::errc::no_such_file_or_directory) << 0;
         QTest::newRow("directory at the path")
             << "x.ps1"
-            << "x.ps1/keep" << false << int(std::errc::is_a_directory);
-        QTest::newRow("directory at the temporary path")
-            << "x.ps1"
-            << "x.ps1.tmp/keep" << true << int(std::errc::is_a_directory);
+            << "x.ps1/keep" << false << int(std::errc::is_a_directory) << 0;
+        QTest::newRow("disk full part-way") << "x.ps1"
+                                            << "" << true << int(std::errc::file_too_large) << 256;
     }
 
     void a_failed_save_keeps_what_was_there() {
@@ -631,6 +676,7 @@ class GeneratorTest : public QObject {
         QFETCH(QString, directory);
         QFETCH(bool, earlier_file);
         QFETCH(int, reason);
+        QFETCH(int, size_cap);
         QTemporaryDir dir;
         const QString path = dir.filePath(target);
         if (!directory.isEmpty()) QVERIFY(QDir(dir.path()).mkpath(directory));
@@ -641,7 +687,11 @@ class GeneratorTest : public QObject {
         click(*g, "generate");
         const QString script = shown(*g);
         ui::dialog_seam::set_next_save_answer(path);
-        click(*g, "save");
+        {
+            std::optional<FileSizeCap> cap;
+            if (size_cap > 0) cap.emplace(static_cast<rlim_t>(size_cap));
+            click(*g, "save");
+        }
 
         const QString why =
             QString::fromStdString(std::make_error_code(std::errc(reason)).message());
@@ -652,6 +702,7 @@ class GeneratorTest : public QObject {
         else
             QVERIFY(!QFileInfo(path).isFile());
         QVERIFY(!QFileInfo(path + QStringLiteral(".tmp")).isFile());
+        QVERIFY(temporaries(dir.path()).isEmpty());
         if (!directory.isEmpty()) QVERIFY(QFileInfo(dir.filePath(directory)).isDir());
 
         // The window carries on: the script is still shown and saves elsewhere.
@@ -681,6 +732,58 @@ class GeneratorTest : public QObject {
         const QByteArray bytes = read_bytes(path);
         QVERIFY(bytes.contains("\r\n$Days = 90\r\n"));
         QVERIFY(!bytes.contains("$Days = 7"));
+    }
+
+    void copy_and_save_hold_exactly_the_built_script_data() {
+        QTest::addColumn<QString>("ou");
+        QTest::newRow("no-break space") << QStringLiteral("OU=Left\u00A0Right,DC=example");
+        QTest::newRow("line separator") << QStringLiteral("OU=Left\u2028Right,DC=example");
+        QTest::newRow("paragraph separator") << QStringLiteral("OU=Left\u2029Right,DC=example");
+        QTest::newRow("lone carriage return") << QStringLiteral("OU=Left\rRight,DC=example");
+        QTest::newRow("all of them") << QStringLiteral("A\u00A0\u2028\r\u2029\r\nB\u00A0C");
+        QTest::newRow("100,000 characters") << QString(100'000, QLatin1Char('x'));
+        QTest::newRow("100,000 characters, odd ones among them")
+            << QString(50'000, QLatin1Char('x')) + QStringLiteral("\u00A0\u2028\r") +
+                   QString(49'997, QLatin1Char('y'));
+    }
+
+    void copy_and_save_hold_exactly_the_built_script() {
+        QFETCH(QString, ou);
+        QTemporaryDir dir;
+        auto g = open_window();
+        QVERIFY(g);
+        paste_into(*g, "ou", ou);
+        QCOMPARE(g->fields.at("ou")->text(), ou);
+        click(*g, "generate");
+        const std::string built = tvbase::psgen::build("disable-inactive-users",
+                                                       {{"days", "90"}, {"ou", ou.toStdString()}});
+
+        click(*g, "copy");
+        QCOMPARE(status(*g), QStringLiteral("Copied to the clipboard."));
+        QCOMPARE(QGuiApplication::clipboard()->text().toStdString(),
+                 std::string(tvbase::psgen::trim_space(built)));
+
+        const QString path = dir.filePath(QStringLiteral("odd.ps1"));
+        ui::dialog_seam::set_next_save_answer(path);
+        click(*g, "save");
+        QCOMPARE(status(*g), QStringLiteral("Saved ") + path);
+        QCOMPARE(read_bytes(path).toStdString(), tvbase::psgen::ps1_file_bytes(built));
+    }
+
+    void a_save_leaves_alone_what_stands_at_the_old_temporary_name() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("x.ps1"));
+        QVERIFY(write_bytes(path, "earlier"));
+        QVERIFY(write_bytes(path + QStringLiteral(".tmp"), "the user's own file"));
+        auto g = open_window();
+        QVERIFY(g);
+        click(*g, "generate");
+        ui::dialog_seam::set_next_save_answer(path);
+        click(*g, "save");
+        QCOMPARE(status(*g), QStringLiteral("Saved ") + path);
+        QVERIFY(read_bytes(path).startsWith("\xEF\xBB\xBF<#"));
+        QCOMPARE(read_bytes(path + QStringLiteral(".tmp")), QByteArray("the user's own file"));
+        QVERIFY(temporaries(dir.path()).isEmpty());
     }
 
     void the_description_never_widens_the_window() {

@@ -43,12 +43,13 @@ std::string message_of(std::string_view id, const Values& values) {
 // Catalogue order with the line feeds of each script built from its examples.
 using shared_test::LINE_FEEDS;
 
-TEST(Build, WholeScriptsMatchTheirFixturesByteForByte) {
-    for (const char* id :
-         {"disable-inactive-users", "remove-from-all-groups", "force-password-change", "find-files",
-          "password-never-expires", "m365-licences"}) {
-        SCOPED_TRACE(id);
-        EXPECT_EQ(build(id, examples_of(template_by_id(id))), fixture(std::string(id) + ".txt"));
+// Escaping adds nothing to an ordinary value, so every example script reads
+// exactly as it always has.
+TEST(Build, EveryTemplateWithItsExamplesMatchesItsFixtureByteForByte) {
+    for (const shared_test::LineFeeds& expected : LINE_FEEDS) {
+        SCOPED_TRACE(expected.id);
+        EXPECT_EQ(build(expected.id, examples_of(template_by_id(expected.id))),
+                  fixture(std::string(expected.id) + ".txt"));
     }
 }
 
@@ -175,6 +176,12 @@ TEST(Build, InputErrorMessages) {
         {"remove-from-all-groups", {{"user", "j.smith"}}, "Fill in: Evidence CSV"},
         {"find-files", {}, "Fill in: Search under, Extensions, comma separated"},
         {"stale-computers", {{"stale", "180"}}, "Fill in: No contact for (days)"},
+        {"disable-inactive-users",
+         {{"days", "120 days"}},
+         "Enter a whole number: Inactive for at least (days)"},
+        {"stale-computers", {{"days", "180d"}}, "Enter a whole number: No contact for (days)"},
+        {"large-mailboxes", {{"top", "fifty"}}, "Enter a whole number: Show the largest"},
+        {"failed-logons", {{"hours", "24h"}}, "Enter a whole number: Look back (hours)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -184,17 +191,20 @@ TEST(Build, InputErrorMessages) {
 
 TEST(Build, ValuesAreTrimmedOfWhiteSpaceOnly) {
     const struct {
+        const char* id;
+        const char* name;
         const char* typed;
         const char* first_body_line;
     } cases[] = {
-        {" 90 ", "$Top = 90\n"},
-        {"\t\r\n90\u3000\u00A0", "$Top = 90\n"},
-        {"9 0", "$Top = 9 0\n"},
-        {"\u200B", "$Top = \u200B\n"},
+        {"large-mailboxes", "top", " 90 ", "$Top = 90\n"},
+        {"large-mailboxes", "top", "\t\r\n90\u3000\u00A0", "$Top = 90\n"},
+        {"force-password-change", "group", "9 0", "$Group = \"9 0\"\n"},
+        {"force-password-change", "group", "\u200B", "$Group = \"\u200B\"\n"},
+        {"force-password-change", "group", "\u00A0 Finance\t\n", "$Group = \"Finance\"\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        const std::string script = build("large-mailboxes", {{"top", c.typed}});
+        const std::string script = build(c.id, {{c.name, c.typed}});
         EXPECT_NE(script.find(std::string("#>\n\n") + c.first_body_line), std::string::npos);
     }
 }
@@ -212,9 +222,13 @@ TEST(Build, MarkerTextInValues) {
     EXPECT_NE(user_into_path.find("$User = \"j.smith\"\n$Out  = \"<<user>>\"\n"),
               std::string::npos);
 
-    const std::string own_marker = build("large-mailboxes", {{"top", "<<top>>"}});
-    EXPECT_NE(own_marker.find("#>\n\n$Top = <<top>>\n"), std::string::npos);
-    EXPECT_EQ(line_feeds(own_marker), 22u);
+    const std::string own_marker = build("force-password-change", {{"group", "<<group>>"}});
+    EXPECT_NE(own_marker.find("#>\n\n$Group = \"<<group>>\"\n"), std::string::npos);
+    EXPECT_EQ(line_feeds(own_marker), 29u);
+
+    // A count holds digits only, so no marker text ever reaches its line.
+    EXPECT_EQ(message_of("large-mailboxes", {{"top", "<<top>>"}}),
+              "Enter a whole number: Show the largest");
 }
 
 TEST(Build, LargeMailboxesTopFifty) {
@@ -223,25 +237,197 @@ TEST(Build, LargeMailboxesTopFifty) {
     EXPECT_EQ(line_feeds(script), 22u);
 }
 
-// Any text goes in verbatim: no quoting, no escaping, no crash.
-TEST(Build, AnyTextInAValueIsInsertedAsTyped) {
-    const std::string megabyte_of_text = [] {
-        std::string text;
-        while (text.size() < (1u << 20))
-            text += "Ünï \"q\" 'a' <<group>> {name} 😀 $(x) ";
-        return text + "end";
-    }();
+// Text without a backtick, `$` or double quote goes in exactly as typed,
+// whatever else it holds, malformed UTF-8 included.
+TEST(Build, OrdinaryTextInAQuotedValueIsInsertedAsTyped) {
     const std::string values[] = {
-        "Ünïcødé Grüppe", "😀 emoji 👩‍💻", R"("double" 'single' `backtick)",
-        "<<group>>",      "{name} {why}",           R"($(Remove-Item C:\ -Recurse))",
-        "\xC3",           "\xFF\xFE\xC0\xA0",       megabyte_of_text,
+        "Ünïcødé Grüppe",
+        "😀 emoji 👩‍💻",
+        "'single' \\ = , . - : ; | & < > ( ) { } @ # %",
+        "<<group>>",
+        "{name} {why}",
+        "\u2018curly single\u2019 \u00AB guillemets \u00BB",
+        "\xC3",
+        "\xFF\xFE\xC0\xA0",
+        "\xE2\x80", // a typographic quote cut short
     };
     for (const std::string& value : values) {
-        SCOPED_TRACE(value.substr(0, 40));
+        SCOPED_TRACE(value);
         const std::string script = build("force-password-change", {{"group", value}});
         EXPECT_NE(script.find("\n$Group = \"" + value + "\"\n"), std::string::npos);
         EXPECT_EQ(script.size(),
                   build("force-password-change", {{"group", "x"}}).size() + value.size() - 1);
+    }
+}
+
+TEST(Build, AMegabyteOfTextIsEscapedThroughout) {
+    std::string typed;
+    std::string escaped;
+    while (typed.size() < (1u << 20)) {
+        typed += "Ünï \"q\" 'a' <<group>> {name} 😀 $(x) \u201Cy\u201D` ";
+        escaped += "Ünï `\"q`\" 'a' <<group>> {name} 😀 `$(x) `\u201Cy`\u201D`` ";
+    }
+    const std::string script = build("force-password-change", {{"group", typed + "end"}});
+    EXPECT_NE(script.find("\n$Group = \"" + escaped + "end\"\n"), std::string::npos);
+}
+
+const Template& entry_of(std::string_view id) {
+    return *BY_ID.find(id)->second;
+}
+
+// The script built from the examples with its first `count` body lines
+// replaced by `lines`.
+std::string with_first_body_lines(std::string_view id, std::size_t count,
+                                  const std::string& lines) {
+    const std::string examples = build(id, examples_of(template_by_id(id)));
+    const std::size_t body_start = examples.find("#>\n\n") + 4;
+    const std::string& body = entry_of(id).body;
+    std::size_t rest = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        rest = body.find('\n', rest) + 1;
+    return examples.substr(0, body_start) + lines + body.substr(rest);
+}
+
+// Values pasted from tickets and exports. In a quoted slot each stays the
+// literal text of its string; in a whole-number slot each is refused.
+struct Hostile {
+    const char* what;
+    std::string typed;
+    std::string user_line; // the first body line of remove-from-all-groups
+};
+const Hostile HOSTILE[] = {
+    {"closing quote and a command", R"(x"; Disable-ADAccount -Identity admin; ")",
+     R"($User = "x`"; Disable-ADAccount -Identity admin; `"")"},
+    {"quotes and a variable", R"(Finance "EU" $Team)", R"($User = "Finance `"EU`" `$Team")"},
+    {"subexpression", R"($(Remove-ADUser -Identity bob -Confirm:$false))",
+     R"v($User = "`$(Remove-ADUser -Identity bob -Confirm:`$false)")v"},
+    {"backtick at the end", "j.smith`", R"($User = "j.smith``")"},
+    {"backtick before a quote and a dollar", R"(a`"b`$c)", R"($User = "a```"b```$c")"},
+    {"typographic quotes", "\u201Cx\u201D; \u201Ey\u201C; Remove-ADUser bob",
+     "$User = \"`\u201Cx`\u201D; `\u201Ey`\u201C; Remove-ADUser bob\""},
+    {"semicolon", "90; Remove-ADUser -Identity bob",
+     R"($User = "90; Remove-ADUser -Identity bob")"},
+    {"line feed", "j.smith\nRemove-ADUser bob", "$User = \"j.smith\nRemove-ADUser bob\""},
+    {"marker of a later parameter", "<<path>>", R"($User = "C:\Reports\`$x.csv")"},
+    {"a count with its unit", "120 days", R"($User = "120 days")"},
+};
+
+TEST(Build, HostileValuesStayTheLiteralTextOfAQuotedString) {
+    const std::string path = R"(C:\Reports\$x.csv)";
+    const std::string out_line = R"($Out  = "C:\Reports\`$x.csv")";
+    for (const Hostile& h : HOSTILE) {
+        SCOPED_TRACE(h.what);
+        EXPECT_EQ(build("remove-from-all-groups", {{"user", h.typed}, {"path", path}}),
+                  with_first_body_lines("remove-from-all-groups", 2,
+                                        h.user_line + "\n" + out_line + "\n"));
+    }
+}
+
+TEST(Build, HostileValuesAreRefusedWhereAWholeNumberStands) {
+    for (const Hostile& h : HOSTILE) {
+        SCOPED_TRACE(h.what);
+        EXPECT_EQ(message_of("disable-inactive-users",
+                             {{"days", h.typed}, {"ou", "OU=Staff,DC=example,DC=com"}}),
+                  "Enter a whole number: Inactive for at least (days)");
+    }
+}
+
+TEST(Build, AWholeNumberIsTheDigitsZeroToNineOnly) {
+    const struct {
+        const char* typed;
+        const char* top_line; // nullptr: refused
+    } cases[] = {
+        {"0", "$Top = 0"},      {"007", "$Top = 007"},
+        {" 25\t", "$Top = 25"}, {"12345678901234567890", "$Top = 12345678901234567890"},
+        {"9 0", nullptr},       {"\u200B", nullptr},
+        {"+5", nullptr},        {"-5", nullptr},
+        {"5.0", nullptr},       {"1e3", nullptr},
+        {"0x10", nullptr},      {"50`", nullptr},
+        {"$Top", nullptr},      {"\u0663", nullptr}, // ARABIC-INDIC DIGIT THREE
+        {"\uFF15", nullptr},                         // FULLWIDTH DIGIT FIVE
+        {"\u00B2", nullptr},                         // SUPERSCRIPT TWO
+        {"5\u200B", nullptr},                        // a zero-width space is not trimmed
+        {"\xC3", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (c.top_line) {
+            EXPECT_EQ(build("large-mailboxes", {{"top", c.typed}}),
+                      with_first_body_lines("large-mailboxes", 1, std::string(c.top_line) + "\n"));
+        } else {
+            EXPECT_EQ(message_of("large-mailboxes", {{"top", c.typed}}),
+                      "Enter a whole number: Show the largest");
+        }
+    }
+}
+
+// A template with two counts around a text, to show the order of the two
+// messages and how labels are joined; the catalogue has no such template.
+const Template TWO_COUNTS{
+    .id = "two-counts",
+    .name = "Two counts",
+    .why = "First line\n    second line",
+    .needs = "Nothing",
+    .destructive = false,
+    .params = {{.name = "first", .label = "First count", .example = "1"},
+               {.name = "name", .label = "Name", .example = "n"},
+               {.name = "second", .label = "Second count", .example = "2"}},
+    .body = "$First = <<first>>\n$Name = \"<<name>>\"\n$Second = <<second>>\n",
+};
+
+TEST(Build, BlankValuesAreReportedBeforeValuesThatAreNoWholeNumber) {
+    const struct {
+        Values values;
+        const char* message;
+    } cases[] = {
+        {{}, "Fill in: First count, Name, Second count"},
+        {{{"first", "x"}, {"second", "y"}}, "Fill in: Name"},
+        {{{"first", "x"}, {"name", "n"}}, "Fill in: Second count"},
+        {{{"first", "x"}, {"name", "n"}, {"second", "y"}},
+         "Enter a whole number: First count, Second count"},
+        {{{"first", "1"}, {"name", "n"}, {"second", " y "}}, "Enter a whole number: Second count"},
+        {{{"first", "x"}, {"name", "n"}, {"second", "2"}}, "Enter a whole number: First count"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            build(TWO_COUNTS, c.values);
+            ADD_FAILURE() << "built";
+        } catch (const InputError& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
+    const std::string built = build(TWO_COUNTS, {{"first", "1"}, {"name", "$n"}, {"second", "2"}});
+    EXPECT_TRUE(built.ends_with("#>\n\n$First = 1\n$Name = \"`$n\"\n$Second = 2\n")) << built;
+}
+
+// Only `= "<<name>>"` takes text; any other place of a marker takes digits.
+TEST(Build, WhereAMarkerStandsDecidesItsSlot) {
+    const struct {
+        const char* body;
+        Slot slot;
+    } cases[] = {
+        {"$X = \"<<x>>\"\n", Slot::quoted_text},
+        {"$X  = \"<<x>>\"\n$Y = \"<<x>>\"\n", Slot::quoted_text},
+        {"$X = <<x>>\n", Slot::whole_number},
+        {"$X = '<<x>>'\n", Slot::whole_number},
+        {"$X = \"a <<x>>\"\n", Slot::whole_number},
+        {"$X = \"<<x>> b\"\n", Slot::whole_number},
+        {"$X = `\"<<x>>`\"\n", Slot::whole_number},
+        {"Write-Host \"<<x>>\"\n", Slot::whole_number},
+        {"$X = \"<<x>>\"\n$Y = <<x>>\n", Slot::whole_number},
+        {"$X = \"<<y>>\"\n", Slot::whole_number},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        const Template entry{.id = "t",
+                             .name = "T",
+                             .why = "a\n    b",
+                             .needs = "n",
+                             .destructive = false,
+                             .params = {{.name = "x", .label = "X", .example = "1"}},
+                             .body = c.body};
+        EXPECT_EQ(slot_of(entry, entry.params[0]), c.slot);
     }
 }
 

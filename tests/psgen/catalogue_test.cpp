@@ -8,6 +8,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -162,6 +163,34 @@ TEST(Catalogue, ValuesEnterOnlyThroughTheFirstTwoLines) {
             EXPECT_EQ(occurrences(t.body, assigned), 1u) << param.name;
         }
     }
+}
+
+// Every marker of the catalogue with its slot. A template edited so that a
+// marker moves out of its double quotes, or a parameter added, shows up here.
+TEST(Catalogue, EveryMarkerKeepsItsSlot) {
+    using Pinned = std::tuple<std::string, std::string, Slot>;
+    const std::vector<Pinned> pinned = {
+        {"disable-inactive-users", "days", Slot::whole_number},
+        {"disable-inactive-users", "ou", Slot::quoted_text},
+        {"export-group-membership", "path", Slot::quoted_text},
+        {"mailbox-permissions", "path", Slot::quoted_text},
+        {"stale-computers", "days", Slot::whole_number},
+        {"large-mailboxes", "top", Slot::whole_number},
+        {"local-admins", "path", Slot::quoted_text},
+        {"remove-from-all-groups", "user", Slot::quoted_text},
+        {"remove-from-all-groups", "path", Slot::quoted_text},
+        {"export-users", "path", Slot::quoted_text},
+        {"m365-licences", "path", Slot::quoted_text},
+        {"failed-logons", "hours", Slot::whole_number},
+        {"find-files", "path", Slot::quoted_text},
+        {"find-files", "ext", Slot::quoted_text},
+        {"force-password-change", "group", Slot::quoted_text},
+    };
+    std::vector<Pinned> found;
+    for (const Template& t : TEMPLATES)
+        for (const TemplateParam& param : t.params)
+            found.emplace_back(t.id, param.name, slot_of(t, param));
+    EXPECT_EQ(found, pinned);
 }
 
 TEST(Catalogue, EvidenceIsExportedBeforeTheRemovalLoop) {

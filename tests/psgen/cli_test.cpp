@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,27 +96,101 @@ TEST_F(Cli, HelpPrintsTheUsageOnStandardOutput) {
     }
 }
 
-TEST_F(Cli, UsageErrorsExitWithTwo) {
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"frobnicate"},
-        {"list", "extra"},
-        {"show"},
-        {"show", "large-mailboxes", "extra"},
-        {"build"},
-        {"build", "--examples"},
-        {"build", "large-mailboxes", "top"},
-        {"build", "large-mailboxes", "--top=50"},
-        {"build", "large-mailboxes", "top=50", "-o"},
-        {"--examples"},
+// A usage error names the wrong argument on one line, then shows the usage.
+TEST_F(Cli, UsageErrorsSayWhatIsWrongAndExitWithTwo) {
+    const struct {
+        std::vector<std::string> args;
+        std::string first_line;
+    } cases[] = {
+        {{}, "No command given"},
+        {{"frobnicate"}, "Unknown command: frobnicate"},
+        {{"list", "extra"}, "Unexpected argument: extra"},
+        {{"show"}, "Missing template id after show"},
+        {{"show", "large-mailboxes", "extra"}, "Unexpected argument: extra"},
+        {{"build"}, "Missing template id after build"},
+        {{"build", "--examples"}, "Missing template id after build"},
+        {{"build", "large-mailboxes", "top"}, "Not NAME=VALUE: top"},
+        {{"build", "large-mailboxes", "=50"}, "Not NAME=VALUE: =50"},
+        {{"build", "large-mailboxes", "--top=50"}, "Unknown option: --top=50"},
+        {{"build", "large-mailboxes", "top=50", "-o"}, "Missing file name after -o"},
+        {{"--examples"}, "Unknown command: --examples"},
     };
-    for (const auto& args : cases) {
-        SCOPED_TRACE(testing::PrintToString(args));
-        const Outcome o = run(args);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const Outcome o = run(c.args);
         EXPECT_EQ(o.status, 2);
         EXPECT_EQ(o.out, "");
-        EXPECT_TRUE(o.err.starts_with("Usage:\n")) << o.err;
+        EXPECT_TRUE(o.err.starts_with(c.first_line + "\nUsage:\n")) << o.err;
     }
+}
+
+// A misspelt name used to be dropped, leaving its parameter blank: for the
+// search base that meant the whole domain.
+TEST_F(Cli, AnUnknownParameterIsAUsageErrorThatListsTheParameters) {
+    const struct {
+        std::vector<std::string> args;
+        std::string first_line;
+    } cases[] = {
+        {{"build", "disable-inactive-users", "days=90", "OU=OU=Staff,DC=example,DC=com"},
+         R"(Unknown parameter "OU" for disable-inactive-users; its parameters are days, ou)"},
+        {{"build", "disable-inactive-users", "--examples", "other=x"},
+         R"(Unknown parameter "other" for disable-inactive-users; its parameters are days, ou)"},
+        {{"build", "remove-from-all-groups", "user=j.smith", "paht=C:\\e.csv", "-o", path("x")},
+         R"(Unknown parameter "paht" for remove-from-all-groups; its parameters are user, path)"},
+        {{"build", "empty-groups", "top=5"},
+         R"(Unknown parameter "top" for empty-groups, which has no parameters)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const Outcome o = run(c.args);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.out, "");
+        EXPECT_TRUE(o.err.starts_with(c.first_line + "\nUsage:\n")) << o.err;
+    }
+    EXPECT_FALSE(fs::exists(path("x.ps1")));
+    // The template is looked up first: an unknown id is bad input, not usage.
+    const Outcome unknown_id = run({"build", "no-such-task", "x=1"});
+    EXPECT_EQ(unknown_id.status, 1);
+    EXPECT_EQ(unknown_id.err, "No such template: no-such-task\n");
+}
+
+// Each of these would have become a hidden ".ps1" file or a file beside the
+// folder that was meant.
+TEST_F(Cli, TheOutputMustNameAFile) {
+    fs::create_directory(path("reports"));
+    for (const std::string& name :
+         {std::string(), path("reports/"), path("reports") + "//", path("reports/."),
+          path("reports/.."), std::string("."), std::string("..")}) {
+        SCOPED_TRACE(name);
+        const Outcome o = run({"build", "large-mailboxes", "--examples", "-o", name});
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.out, "");
+        EXPECT_TRUE(
+            o.err.starts_with("-o needs a file name, not a folder: \"" + name + "\"\nUsage:\n"))
+            << o.err;
+    }
+    EXPECT_TRUE(fs::is_empty(path("reports")));
+    EXPECT_FALSE(fs::exists(path("reports..ps1")));
+    EXPECT_FALSE(fs::exists(".ps1"));
+    EXPECT_FALSE(fs::exists("..ps1"));
+
+    // A name that merely starts with a dot is a file name.
+    const Outcome dotted = run({"build", "large-mailboxes", "--examples", "-o", path(".hidden")});
+    EXPECT_EQ(dotted.status, 0);
+    EXPECT_TRUE(fs::exists(path(".hidden.ps1")));
+}
+
+TEST_F(Cli, AValueThatIsNotUtf8IsBadInput) {
+    for (const std::string& value : {std::string("\xFF"), std::string("Gr\xC3"),
+                                     std::string("\xC0\xA2"), std::string("\xED\xA0\x80")}) {
+        SCOPED_TRACE(testing::PrintToString(value));
+        const Outcome o =
+            run({"build", "force-password-change", "group=" + value, "-o", path("x")});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, "The value of group is not valid UTF-8 text\n");
+    }
+    EXPECT_FALSE(fs::exists(path("x.ps1")));
 }
 
 TEST_F(Cli, InputErrorsPrintTheBuildersMessageAlone) {
@@ -182,7 +258,7 @@ TEST_F(Cli, BuildWritesTheScriptAsBuiltToStandardOutput) {
         {"build", "disable-inactive-users", "--examples"},
         {"build", "disable-inactive-users", "days=90", "ou=OU=Staff,DC=example,DC=com"},
         {"build", "--examples", "disable-inactive-users", "days=90"},
-        {"build", "disable-inactive-users", "days=1", "days= 90 ", "--examples", "other=x"},
+        {"build", "disable-inactive-users", "days=1", "days= 90 ", "--examples"},
     };
     for (const auto& args : same_script) {
         SCOPED_TRACE(testing::PrintToString(args));
@@ -198,7 +274,20 @@ TEST_F(Cli, BuildWritesTheScriptAsBuiltToStandardOutput) {
 TEST_F(Cli, NonAsciiValuesSurvive) {
     const Outcome o = run({"build", "force-password-change", "group=Финансы — Grüße 😀 \"x\""});
     EXPECT_EQ(o.status, 0);
-    EXPECT_NE(o.out.find("\n$Group = \"Финансы — Grüße 😀 \"x\"\"\n"), std::string::npos);
+    EXPECT_NE(o.out.find("\n$Group = \"Финансы — Grüße 😀 `\"x`\"\"\n"), std::string::npos);
+}
+
+TEST_F(Cli, ValuesAreCheckedAndEscapedAsInTheWindow) {
+    const Outcome saved =
+        run({"build", "force-password-change", R"(group=Finance "EU" $Team)", "-o", path("g")});
+    EXPECT_EQ(saved.status, 0);
+    EXPECT_NE(read_bytes(path("g.ps1")).find("\r\n$Group = \"Finance `\"EU`\" `$Team\"\r\n"),
+              std::string::npos);
+
+    const Outcome count = run({"build", "stale-computers", "days=180; Remove-ADUser bob"});
+    EXPECT_EQ(count.status, 1);
+    EXPECT_EQ(count.out, "");
+    EXPECT_EQ(count.err, "Enter a whole number: No contact for (days)\n");
 }
 
 TEST_F(Cli, SaveWritesTheEncodedFileAndReportsThePath) {
@@ -252,15 +341,54 @@ TEST_F(Cli, AFailedSaveNamesThePathAndTheReason) {
     EXPECT_FALSE(fs::exists(path("no")));
 }
 
+// Caps the size of any file this process, and a child it starts, writes;
+// a write beyond it fails as on a full disk.
+class FileSizeCap {
+  public:
+    explicit FileSizeCap(rlim_t bytes) {
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit capped = old_;
+        capped.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &capped);
+    }
+    ~FileSizeCap() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+    FileSizeCap(const FileSizeCap&) = delete;
+    FileSizeCap& operator=(const FileSizeCap&) = delete;
+
+  private:
+    rlimit old_{};
+    void (*old_handler_)(int) = nullptr;
+};
+
 TEST_F(Cli, AFailedSaveLeavesTheEarlierFileIntact) {
     write_text(path("x.ps1"), "earlier");
-    // A directory where the temporary file would go makes the write fail.
+    // The script is longer than the cap; the message on standard error is not.
+    Outcome o;
+    {
+        FileSizeCap cap(512);
+        o = run({"build", "large-mailboxes", "--examples", "-o", path("x.ps1")});
+    }
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "Could not save " + path("x.ps1") + ": " +
+                         std::generic_category().message(EFBIG) + "\n");
+    EXPECT_EQ(read_bytes(path("x.ps1")), "earlier");
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("x.ps1.tmp")) << entry.path();
+}
+
+TEST_F(Cli, SaveLeavesAloneWhatStandsAtTheOldTemporaryName) {
+    write_text(path("x.ps1"), "earlier");
     fs::create_directory(path("x.ps1.tmp"));
     write_text(path("x.ps1.tmp/inside"), "kept");
     const Outcome o = run({"build", "large-mailboxes", "--examples", "-o", path("x.ps1")});
-    EXPECT_EQ(o.status, 1);
-    EXPECT_TRUE(o.err.starts_with("Could not save " + path("x.ps1") + ": ")) << o.err;
-    EXPECT_EQ(read_bytes(path("x.ps1")), "earlier");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "Saved " + path("x.ps1") + "\n");
+    EXPECT_EQ(read_bytes(path("x.ps1")), fixture("large-mailboxes.ps1"));
+    EXPECT_EQ(read_bytes(path("x.ps1.tmp/inside")), "kept");
 }
 
 TEST_F(Cli, AFailedWriteToStandardOutputIsNoSuccess) {

@@ -247,6 +247,17 @@ class WidgetsTest : public QObject {
         QCOMPARE(input->displayText(), shown);
     }
 
+    void entry_and_field_keep_a_long_value_whole() {
+        Stage stage;
+        const QString value(100'000, QLatin1Char('v'));
+        QLineEdit* input = ui::entry(stage.area);
+        input->setText(value);
+        QCOMPARE(input->text(), value);
+        input->insert(QStringLiteral("w"));
+        QCOMPARE(input->text().size(), 100'001);
+        QCOMPARE(ui::field(stage.area, QStringLiteral("Long"), value)->text(), value);
+    }
+
     void field_returns_the_input_below_its_caption() {
         Stage stage;
         QLineEdit* input = ui::field(stage.area, QStringLiteral("Days"), QStringLiteral("90"));

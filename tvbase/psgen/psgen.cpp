@@ -100,6 +100,25 @@ std::string_view value_of(const Values& values, const std::string& name) {
     return found == values.end() ? std::string_view{} : std::string_view{found->second};
 }
 
+std::size_t occurrences(std::string_view text, std::string_view part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string_view::npos;
+         at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+bool is_whole_number(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The characters that end, expand or escape text inside a PowerShell
+// double-quoted string; U+201C, U+201D and U+201E act as double quotes there.
+constexpr std::string_view SPECIAL_IN_QUOTES[] = {
+    "`", "$", "\"", "\u201C", "\u201D", "\u201E",
+};
+
 std::string joined(const std::vector<std::string>& labels, std::string_view separator) {
     std::string text;
     for (const std::string& label : labels) {
@@ -110,6 +129,31 @@ std::string joined(const std::vector<std::string>& labels, std::string_view sepa
 }
 
 } // namespace
+
+Slot slot_of(const Template& entry, const TemplateParam& param) {
+    const std::string marker = marker_of(param);
+    const std::size_t anywhere = occurrences(entry.body, marker);
+    const std::size_t quoted = occurrences(entry.body, "= \"" + marker + "\"");
+    return anywhere > 0 && quoted == anywhere ? Slot::quoted_text : Slot::whole_number;
+}
+
+std::string quoted_text(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size());
+    while (!text.empty()) {
+        const auto special =
+            std::find_if(std::begin(SPECIAL_IN_QUOTES), std::end(SPECIAL_IN_QUOTES),
+                         [&](std::string_view s) { return text.starts_with(s); });
+        std::size_t length = 1;
+        if (special != std::end(SPECIAL_IN_QUOTES)) {
+            quoted += '`';
+            length = special->size();
+        }
+        quoted.append(text.substr(0, length));
+        text.remove_prefix(length);
+    }
+    return quoted;
+}
 
 constinit const std::string_view HEADER{HEADER_CHARS.data(), HEADER_CHARS.size()};
 
@@ -147,16 +191,29 @@ Values examples_of(const Template& entry) {
 }
 
 std::string build(std::string_view template_id, const Values& values) {
-    const Template& entry = template_by_id(template_id);
+    return build(template_by_id(template_id), values);
+}
 
+std::string build(const Template& entry, const Values& values) {
     std::string script = filled_header(entry) + entry.body;
     std::vector<std::string> missing;
+    std::vector<std::string> not_numbers;
     for (const TemplateParam& param : entry.params) {
         const std::string_view value = trim_space(value_of(values, param.name));
-        if (value.empty() && !may_be_blank(param)) missing.push_back(param.label);
-        script = replace_marker(script, marker_of(param), value);
+        const Slot slot = slot_of(entry, param);
+        if (value.empty()) {
+            if (!may_be_blank(param)) missing.push_back(param.label);
+        } else if (slot == Slot::whole_number && !is_whole_number(value)) {
+            not_numbers.push_back(param.label);
+        }
+        // Later parameters still replace marker text inside an inserted value.
+        script =
+            replace_marker(script, marker_of(param),
+                           slot == Slot::quoted_text ? quoted_text(value) : std::string(value));
     }
     if (!missing.empty()) throw InputError("Fill in: " + joined(missing, ", "));
+    if (!not_numbers.empty())
+        throw InputError("Enter a whole number: " + joined(not_numbers, ", "));
     return script;
 }
 

@@ -65,8 +65,28 @@ const Template& template_by_id(std::string_view template_id);
 Values examples_of(const Template& entry);
 
 // The complete script of `template_id` with `values` in place; throws
-// InputError ("No such template: ..." or "Fill in: ...").
+// InputError ("No such template: ...", "Fill in: ..." or
+// "Enter a whole number: ...").
 std::string build(std::string_view template_id, const Values& values = {});
+
+// The same for a template record, which need not be in the catalogue.
+std::string build(const Template& entry, const Values& values);
+
+// How a parameter's value stands in its template's body, and so what it may
+// hold and how it is inserted.
+enum class Slot {
+    quoted_text,  // `= "<<name>>"`: any text, inserted as the string's literal text
+    whole_number, // anywhere else, such as `= <<name>>`: only the digits 0-9
+};
+
+// quoted_text when the marker of `param` occurs in the body of `entry` and
+// every occurrence stands as `= "<<name>>"`; whole_number otherwise, so that
+// a marker moved anywhere else takes nothing that could change the script.
+Slot slot_of(const Template& entry, const TemplateParam& param);
+
+// `text` as literal text inside a PowerShell double-quoted string: a backtick
+// before each backtick, `$` and double quote, the typographic ones included.
+std::string quoted_text(std::string_view text);
 
 // `text` without the white space the builder trims from values, at both ends.
 std::string_view trim_space(std::string_view text);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "tvbase/ui/linked_bar.h"
 #include "tvbase/ui/pack_layout.h"
@@ -183,6 +184,9 @@ QLabel* label(QWidget* parent, const QString& text, std::string_view colour,
 
 QLineEdit* entry(QWidget* parent, int width, const QString& show) {
     auto* input = new Entry(parent, width);
+    // Qt cuts a line edit's text at 32,767 characters; a pasted value is kept
+    // whole instead.
+    input->setMaxLength(std::numeric_limits<int>::max());
     style::set_role(input, style::Role::entry);
     input->setFont(qfont(theme::MONO));
     if (!show.isEmpty()) style::set_mask(input, show.at(0));
