@@ -141,7 +141,7 @@ std::string quoted_text(std::string_view text) {
     std::string quoted;
     quoted.reserve(text.size());
     while (!text.empty()) {
-        const auto special =
+        const auto* const special =
             std::find_if(std::begin(SPECIAL_IN_QUOTES), std::end(SPECIAL_IN_QUOTES),
                          [&](std::string_view s) { return text.starts_with(s); });
         std::size_t length = 1;
