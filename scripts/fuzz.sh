@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-install_missing cmake ninja-build nlohmann-json3-dev "${FUZZ_PACKAGES[@]}"
+install_missing cmake ninja-build nlohmann-json3-dev "${FUZZ_PACKAGES[@]}" "${SYMBOLIZER_PACKAGES[@]}"
 
 seconds="${1:-60}"
 build=build/fuzz

@@ -24,9 +24,11 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# The formatting and clang-tidy checks; the symbolizer (llvm-14) that names the
+# functions of a fuzzed crash's stack.
+LINT_PACKAGES=(clang-format clang-tidy)
+SYMBOLIZER_PACKAGES=(llvm-14)
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev nlohmann-json3-dev fonts-dejavu-core)
 TEST_PACKAGES=(libgtest-dev libgmock-dev)
-# llvm-14 brings the symbolizer that names the functions of a crash's stack.
-FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm-14)
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 BENCH_PACKAGES=(libbenchmark-dev)
-LINT_PACKAGES=(clang-format clang-tidy)
