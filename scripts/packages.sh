@@ -29,6 +29,6 @@ install_missing() {
 LINT_PACKAGES=(clang-format clang-tidy)
 SYMBOLIZER_PACKAGES=(llvm-14)
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev nlohmann-json3-dev fonts-dejavu-core)
-TEST_PACKAGES=(libgtest-dev libgmock-dev)
+TEST_PACKAGES=(libgtest-dev libgmock-dev qt6-base-private-dev)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 BENCH_PACKAGES=(libbenchmark-dev)

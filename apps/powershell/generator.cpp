@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "apps/powershell/task_card.h"
 #include "tvbase/files.h"
 
 namespace tarnvale::powershell {
@@ -113,8 +114,7 @@ class WrappedLabel : public QLabel {
     }
 };
 
-QFrame* card_box(QWidget* parent, const QString& name, bool bordered) {
-    auto* box = new QFrame(parent);
+QFrame* card_box(QFrame* box, const QString& name, bool bordered) {
     box->setObjectName(name);
     const QString border =
         bordered ? QStringLiteral("1px solid %1").arg(css(theme::LINE)) : QStringLiteral("none");
@@ -159,6 +159,10 @@ Generator::Generator() : app(TITLE, TAGLINE, WIDTH, HEIGHT) {
 
     select(templates.front());
     app.say(OPENING);
+    // Tab follows the screen: picker, fields, the three buttons, the script,
+    // the link. The fields join this order at every selection.
+    QWidget::setTabOrder(out, app.link);
+    cards_.front()->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* Generator::build_picker_column(QWidget* parent) {
@@ -177,6 +181,7 @@ QWidget* Generator::build_picker_column(QWidget* parent) {
     picker->pack(1);
     for (const psgen::TemplateSummary& t : templates)
         _template_button(picker->inner, t);
+    picker->inner->setAccessibleName(caption->text());
     return column;
 }
 
@@ -200,6 +205,7 @@ QWidget* Generator::build_task_column(QWidget* parent) {
     box.outer->setObjectName(QStringLiteral("output_box"));
     out = box.text;
     out->setObjectName(QStringLiteral("output"));
+    out->setAccessibleName(QStringLiteral("Script"));
     layout->addWidget(box.outer, 1);
     return column;
 }
@@ -228,12 +234,16 @@ QWidget* Generator::build_button_row(QWidget* parent) {
 }
 
 QFrame* Generator::_template_button(QWidget* parent, const psgen::TemplateSummary& t) {
-    QFrame* card = card_box(parent, QStringLiteral("picker_card"), true);
+    const QString tag_text =
+        t.destructive ? QStringLiteral("CHANGES THINGS") : QStringLiteral("READS ONLY");
+    auto* card = new TaskCard(parent, qtext(t.name), tag_text, [this, t] { select(t); });
+    card_box(card, QStringLiteral("picker_card"), true);
     card->setProperty("template_id", qtext(t.id));
+    cards_.push_back(card);
     card->setCursor(Qt::PointingHandCursor);
     column_of(card);
 
-    QFrame* inner = card_box(card, QStringLiteral("picker_card_inner"), false);
+    QFrame* inner = card_box(new QFrame(card), QStringLiteral("picker_card_inner"), false);
     QVBoxLayout* inner_layout = column_of(inner);
     inner_layout->setContentsMargins(12, 9, 12, 9);
     column_of(card)->addWidget(inner);
@@ -241,15 +251,14 @@ QFrame* Generator::_template_button(QWidget* parent, const psgen::TemplateSummar
     auto* name = new WrappedLabel(inner, NAME_WRAP);
     name->setText(qtext(t.name));
     paint_on_card(name, QStringLiteral("picker_card_name"), theme::INK, theme::FONT_B);
-    auto* tag = new QLabel(
-        t.destructive ? QStringLiteral("CHANGES THINGS") : QStringLiteral("READS ONLY"), inner);
+    auto* tag = new QLabel(tag_text, inner);
     paint_on_card(tag, QStringLiteral("picker_card_tag"),
                   t.destructive ? theme::AMBER : theme::GOOD, theme::MONO_S);
     inner_layout->addWidget(name);
     inner_layout->addSpacing(3);
     inner_layout->addWidget(tag);
 
-    auto* press = new LeftPress(card, [this, t] { select(t); });
+    auto* press = new LeftPress(card, [card] { card->activate(); });
     for (QWidget* part : std::array<QWidget*, 4>{card, inner, name, tag})
         part->installEventFilter(press);
 
@@ -261,6 +270,8 @@ QFrame* Generator::_template_button(QWidget* parent, const psgen::TemplateSummar
 
 void Generator::select(const psgen::TemplateSummary& t) {
     current = t;
+    for (TaskCard* card : cards_)
+        card->set_current(card->property("template_id").toString() == qtext(t.id));
     empty(detail);
     empty(params);
     fields.clear();
@@ -308,6 +319,29 @@ void Generator::fill_params(const psgen::TemplateSummary& t) {
         input->setObjectName(QStringLiteral("field_") + qtext(param.name));
         fields[param.name] = input;
     }
+    place_fields_in_tab_order();
+}
+
+// Right after the picker, in declaration order.
+void Generator::place_fields_in_tab_order() {
+    QWidget* previous = cards_.back();
+    for (const psgen::TemplateParam& param : current->params) {
+        QLineEdit* input = fields.at(param.name);
+        QWidget::setTabOrder(previous, input);
+        previous = input;
+    }
+}
+
+// After a failed Generate, the first field (in declaration order) whose
+// caption the message names takes the focus, so that the user can fix it.
+void Generator::focus_field_named_in(const QString& message) {
+    const QString named = message.section(QStringLiteral(": "), 1);
+    for (const psgen::TemplateParam& param : current->params) {
+        if (named.contains(qtext(param.label))) {
+            fields.at(param.name)->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 // The box is read-only to the user; it is editable only while its content
@@ -331,7 +365,9 @@ void Generator::generate() {
     try {
         script = psgen::build(current->id, values);
     } catch (const psgen::InputError& error) {
-        app.say(QString::fromUtf8(error.what()), theme::BAD);
+        const QString message = QString::fromUtf8(error.what());
+        app.say(message, theme::BAD);
+        focus_field_named_in(message);
         return;
     }
     show_output(qtext(script));

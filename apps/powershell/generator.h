@@ -22,6 +22,8 @@ class QWidget;
 
 namespace tarnvale::powershell {
 
+class TaskCard;
+
 class Generator {
   public:
     Generator();
@@ -57,6 +59,10 @@ class Generator {
     void fill_detail(const tvbase::psgen::TemplateSummary& t);
     void fill_params(const tvbase::psgen::TemplateSummary& t);
     void show_output(const QString& text);
+    void place_fields_in_tab_order();
+    void focus_field_named_in(const QString& message);
+
+    std::vector<TaskCard*> cards_; // the picker's cards, in catalogue order
 
     // The script as built, and the box's own form of it: where a value holds
     // a no-break space, a line or paragraph separator or a lone carriage

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -22,13 +23,16 @@
 #include <stdexcept>
 #include <thread>
 
+#include "accessibility.h"
 #include "support.h"
 #include "tvbase/theme/theme.h"
 #include "tvbase/ui/ui.h"
 
 namespace theme = tvbase::theme;
 namespace ui = tvbase::ui;
+using ui_test::accessible;
 using ui_test::colour;
+using ui_test::ScreenReader;
 using ui_test::text_colour;
 
 Q_DECLARE_METATYPE(std::string_view)
@@ -107,6 +111,51 @@ class AppTest : public QObject {
         QCOMPARE(app->root->minimumSize(), QSize(880, 600));
         app->root->resize(500, 300);
         QCOMPARE(app->root->size(), QSize(880, 600));
+    }
+
+    void opening_size_data() {
+        QTest::addColumn<QSize>("wanted");
+        QTest::addColumn<QSize>("room");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("room to spare") << QSize(1120, 800) << QSize(1916, 1036) << QSize(1120, 800);
+        QTest::newRow("exactly the room")
+            << QSize(1120, 800) << QSize(1120, 800) << QSize(1120, 800);
+        QTest::newRow("1366 by 768 less a task bar and a frame")
+            << QSize(1120, 800) << QSize(1350, 697) << QSize(1120, 697);
+        QTest::newRow("1920 by 1080 at 150 %")
+            << QSize(1120, 800) << QSize(1264, 649) << QSize(1120, 649);
+        QTest::newRow("narrow and short")
+            << QSize(1120, 800) << QSize(1000, 650) << QSize(1000, 650);
+        QTest::newRow("never below the minimum")
+            << QSize(1120, 800) << QSize(800, 500) << QSize(880, 600);
+        QTest::newRow("a small ask stays small")
+            << QSize(900, 620) << QSize(1916, 1036) << QSize(900, 620);
+        QTest::newRow("an ask below the minimum")
+            << QSize(500, 300) << QSize(1916, 1036) << QSize(880, 600);
+    }
+    void opening_size() {
+        QFETCH(QSize, wanted);
+        QFETCH(QSize, room);
+        QFETCH(QSize, expected);
+        QCOMPARE(ui::opening_size(wanted, room), expected);
+    }
+
+    // Run on screens of several sizes (see CMakeLists.txt): the whole window,
+    // frame and status line included, is on the screen it opened on.
+    void the_window_fits_the_screen_it_opens_on() {
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"), 1120, 800);
+        QVERIFY(QTest::qWaitForWindowExposed(app.root));
+        const QRect area = app.root->screen()->availableGeometry();
+        const QRect outer = app.root->frameGeometry();
+        const QSize frame = outer.size() - app.root->size();
+        QCOMPARE(app.root->size(), QSize(1120, 800).boundedTo(area.size() - frame));
+        QVERIFY2(area.contains(outer), qPrintable(QStringLiteral("%1 by %2 on %3 by %4")
+                                                      .arg(outer.width())
+                                                      .arg(outer.height())
+                                                      .arg(area.width())
+                                                      .arg(area.height())));
+        const QRect status(app.status->mapTo(app.root, QPoint(0, 0)), app.status->size());
+        QVERIFY(app.root->rect().contains(status));
     }
 
     void title_and_tagline() {
@@ -353,6 +402,86 @@ class AppTest : public QObject {
         QTest::mouseRelease(link, Qt::LeftButton);
         QDesktopServices::unsetUrlHandler(site.scheme());
         QCOMPARE(opened, QList<QUrl>{site});
+    }
+
+    void the_link_opens_the_site_on_space_or_enter_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("Space") << int(Qt::Key_Space) << true;
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << true;
+        QTest::newRow("Return") << int(Qt::Key_Return) << true;
+        QTest::newRow("a letter") << int(Qt::Key_O) << false;
+    }
+    void the_link_opens_the_site_on_space_or_enter() {
+        QFETCH(int, key);
+        QFETCH(bool, opens);
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+        app.root->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(app.root));
+        // The link is the only Tab stop of an empty window.
+        QTest::keyClick(app.root->windowHandle(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), app.link);
+        const QUrl site(text_of(theme::SITE));
+        opened.clear();
+        QDesktopServices::setUrlHandler(site.scheme(), this, "open_url");
+        QTest::keyClick(app.root->windowHandle(), Qt::Key(key));
+        QDesktopServices::unsetUrlHandler(site.scheme());
+        QCOMPARE(opened, opens ? QList<QUrl>{site} : QList<QUrl>{});
+    }
+
+    void a_click_on_the_link_leaves_the_focus_where_it_was() {
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+        auto* input = ui::field(app.body, QStringLiteral("Name"));
+        app.root->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(app.root));
+        input->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), input);
+        QDesktopServices::setUrlHandler(QUrl(text_of(theme::SITE)).scheme(), this, "open_url");
+        QTest::mouseClick(app.link, Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler(QUrl(text_of(theme::SITE)).scheme());
+        QCOMPARE(QApplication::focusWidget(), input);
+    }
+
+    void screen_readers_meet_a_status_bar_and_a_link() {
+        ScreenReader reader;
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+        app.say(QStringLiteral("Saved C:\\Scripts\\x.ps1"), theme::GOOD);
+        QAccessibleInterface* status = accessible(app.status);
+        QCOMPARE(status->role(), QAccessible::StatusBar);
+        QCOMPARE(status->text(QAccessible::Name), QStringLiteral("Saved C:\\Scripts\\x.ps1"));
+
+        QAccessibleInterface* link = accessible(app.link);
+        QCOMPARE(link->role(), QAccessible::Link);
+        QCOMPARE(link->text(QAccessible::Name), text_of(theme::SITE_DOMAIN_NAME));
+        QVERIFY(link->text(QAccessible::Description).contains(text_of(theme::SITE)));
+        QVERIFY(link->state().focusable);
+        QAccessibleActionInterface* actions = link->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        const QUrl site(text_of(theme::SITE));
+        opened.clear();
+        QDesktopServices::setUrlHandler(site.scheme(), this, "open_url");
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QDesktopServices::unsetUrlHandler(site.scheme());
+        QCOMPARE(opened, QList<QUrl>{site});
+    }
+
+    // A screen reader speaks a status bar when it is told its name changed:
+    // once for every message, a repeated one too, never twice for one.
+    void every_message_is_announced_once() {
+        ScreenReader reader;
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+        const QStringList messages{QStringLiteral("Generate it first."),
+                                   QStringLiteral("Generate it first."),
+                                   QStringLiteral("Fill in: Name"), QStringLiteral("Saved x.ps1")};
+        for (const QString& message : messages) {
+            ScreenReader::events().clear();
+            app.say(message, theme::AMBER);
+            const QList<ui_test::AccessibleEvent> told =
+                ScreenReader::of(app.status, QAccessible::NameChanged);
+            QCOMPARE(told.size(), 1);
+            QCOMPARE(told.front().name, message);
+        }
     }
 
     void run_returns_when_the_window_closes() {

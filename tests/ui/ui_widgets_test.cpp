@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "accessibility.h"
 #include "support.h"
 #include "tvbase/theme/theme.h"
 #include "tvbase/ui/ui.h"
@@ -295,6 +296,22 @@ class WidgetsTest : public QObject {
         QVERIFY(first->y() < second->y());
         QCOMPARE(second->displayText(), QStringLiteral("**"));
         QCOMPARE(first->displayText(), QStringLiteral("ada"));
+    }
+
+    // A screen reader says "Days, edit, 90", not just "edit, 90".
+    void a_field_is_named_by_its_caption() {
+        ui_test::ScreenReader reader;
+        Stage stage;
+        QLineEdit* days = ui::field(stage.area, QStringLiteral("Days"), QStringLiteral("90"));
+        QLineEdit* secret = ui::field(stage.area, QStringLiteral("Password"), QStringLiteral("pw"),
+                                      32, QStringLiteral("*"));
+        QVERIFY(stage.show());
+        for (auto [input, caption] : {std::pair{days, "Days"}, std::pair{secret, "Password"}}) {
+            QAccessibleInterface* field = ui_test::accessible(input);
+            QCOMPARE(field->role(), QAccessible::EditableText);
+            QCOMPARE(field->text(QAccessible::Name), QString::fromLatin1(caption));
+        }
+        QCOMPARE(ui_test::accessible(days)->text(QAccessible::Value), QStringLiteral("90"));
     }
 
     // --- button ------------------------------------------------------------

@@ -1,20 +1,26 @@
 #include "tvbase/ui/app.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 
+#include <algorithm>
 #include <mutex>
 #include <thread>
 
 #include "tvbase/theme/theme.h"
+#include "tvbase/ui/focus_ring.h"
 #include "tvbase/ui/pack_layout.h"
 #include "tvbase/ui/palette.h"
 #include "tvbase/ui/style.h"
@@ -180,23 +186,74 @@ constexpr int MIN_HEIGHT = 600;
 constexpr int SIDE = 22;
 constexpr int BADGE_GAP = 14;
 
-QWidget* top_level_window(const QString& title, int width, int height, const QString& icon) {
+// The room the screen has for a window with `frame` around it.
+QSize room_on(const QScreen* screen, QSize frame) {
+    return screen ? screen->availableGeometry().size() - frame
+                  : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+QWidget* top_level_window(const QString& title, QSize wanted, const QString& icon) {
     auto* window = new QWidget;
     style::set_role(window, style::Role::ground);
     window->setWindowTitle(title);
-    window->resize(width, height);
+    // Without the frame, which is not known yet; FitWhenShown allows for it.
+    window->resize(opening_size(wanted, room_on(window->screen(), QSize())));
     window->setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
     const QIcon image(resource(icon));
     if (!image.isNull()) window->setWindowIcon(image);
     return window;
 }
 
+// With its frame known: at opening_size on the screen it opens on, and moved
+// back inside that screen's available area only where its frame spills
+// over, so that the status line is never off screen.
+void fit_on_screen(QWidget* window, QSize wanted) {
+    const QScreen* screen = window->screen();
+    if (!screen) return;
+    const QSize frame = window->frameGeometry().size() - window->size();
+    window->resize(opening_size(wanted, room_on(screen, frame)));
+    const QRect area = screen->availableGeometry();
+    const QRect outer = window->frameGeometry();
+    const QPoint inside(std::clamp(outer.left(), area.left(),
+                                   std::max(area.left(), area.right() + 1 - outer.width())),
+                        std::clamp(outer.top(), area.top(),
+                                   std::max(area.top(), area.bottom() + 1 - outer.height())));
+    if (inside != outer.topLeft()) window->move(inside);
+}
+
+// Fits the window on its screen when it is first shown, whoever shows it:
+// the window system's window exists by then and its frame is known, but it
+// is not on the screen yet.
+class FitWhenShown : public QObject {
+  public:
+    FitWhenShown(QWidget* window, QSize wanted) : QObject(window), wanted_(wanted) {
+        window->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            fit_on_screen(static_cast<QWidget*>(watched), wanted_);
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QSize wanted_;
+};
+
 } // namespace
+
+QSize opening_size(QSize wanted, QSize room) {
+    return wanted.boundedTo(room).expandedTo(QSize(MIN_WIDTH, MIN_HEIGHT));
+}
 
 App::App(const QString& title, const QString& tagline, int width, int height, const QString& icon)
     : gate_(std::make_shared<detail::WorkGate>()) {
     const QString full_title = QStringLiteral("Tarnvale ") + title;
-    root = top_level_window(full_title, width, height, icon);
+    root = top_level_window(full_title, QSize(width, height), icon);
     // Top to bottom; when the window is too short, the footer yields first.
     auto* column = new PackLayout(Qt::Vertical, root);
     column->setContentsMargins(SIDE, 16, SIDE, 12);
@@ -211,6 +268,8 @@ App::App(const QString& title, const QString& tagline, int width, int height, co
     column->pack(body, true);
     column->pack_gap(6);
     column->pack(_footer());
+    new FocusRing(root);
+    new FitWhenShown(root, QSize(width, height));
     latest_main_window = root;
     root->show();
 }
@@ -229,20 +288,111 @@ QWidget* App::_title_strip(const QString& full_title) {
     return strip;
 }
 
+// --- the footer for the keyboard and screen readers ---------------------------
+
+namespace {
+
+void open_site() {
+    QDesktopServices::openUrl(QUrl(qtext(theme::SITE)));
+}
+
+bool is_activation_key(const QKeyEvent* event) {
+    const int key = event->key();
+    return !(event->modifiers() & ~Qt::KeypadModifier) &&
+           (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter);
+}
+
+// The status line; screen readers know it as a status bar named by its message.
+class StatusLine : public QLabel {
+  public:
+    using QLabel::QLabel;
+};
+
+// The web site link: a Tab stop that opens the site on Space or Enter as on
+// a left press. A click does not take the focus from where the user was.
+class SiteLink : public QLabel {
+  public:
+    explicit SiteLink(QWidget* parent) : QLabel(parent) { setFocusPolicy(Qt::TabFocus); }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!is_activation_key(event)) {
+            QLabel::keyPressEvent(event);
+            return;
+        }
+        open_site();
+        event->accept();
+    }
+};
+
+class StatusLineInterface : public QAccessibleWidget {
+  public:
+    explicit StatusLineInterface(QWidget* line) : QAccessibleWidget(line, QAccessible::StatusBar) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name) return static_cast<QLabel*>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+class SiteLinkInterface : public QAccessibleWidget {
+  public:
+    explicit SiteLinkInterface(QWidget* link) : QAccessibleWidget(link, QAccessible::Link) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name) return static_cast<QLabel*>(widget())->text();
+        if (kind == QAccessible::Description)
+            return QStringLiteral("Opens %1 in your web browser").arg(qtext(theme::SITE));
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.linked = true;
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override {
+        if (action == pressAction())
+            open_site();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* footer_interface(const QString&, QObject* object) {
+    if (auto* line = dynamic_cast<StatusLine*>(object)) return new StatusLineInterface(line);
+    if (auto* link = dynamic_cast<SiteLink*>(object)) return new SiteLinkInterface(link);
+    return nullptr;
+}
+
+void install_footer_interfaces() {
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(footer_interface); });
+}
+
+} // namespace
+
 // The status line at its natural width, then the link at the right end,
 // which a narrow window cuts off first.
 QWidget* App::_footer() {
     auto* footer = new QWidget(root);
     footer->setObjectName(QStringLiteral("footer"));
     auto* row = new PackLayout(Qt::Horizontal, footer);
-    status = label(footer, {}, theme::INK_3, theme::MONO);
+    install_footer_interfaces();
+    status = style::new_label<StatusLine>(footer, {}, theme::INK_3, theme::MONO);
     status->setObjectName(QStringLiteral("status"));
     row->pack(status);
     row->pack_gap(0, true);
-    QLabel* link = label(footer, qtext(theme::SITE_DOMAIN_NAME), theme::CYAN, theme::MONO);
+    link = style::new_label<SiteLink>(footer, qtext(theme::SITE_DOMAIN_NAME), theme::CYAN,
+                                      theme::MONO);
     link->setObjectName(QStringLiteral("link"));
     link->setCursor(Qt::PointingHandCursor);
-    on_press(link, [] { QDesktopServices::openUrl(QUrl(qtext(theme::SITE))); });
+    on_press(link, open_site);
     row->pack(link);
     return footer;
 }
@@ -253,7 +403,14 @@ App::~App() {
 }
 
 void App::say(const QString& text, std::string_view colour) {
+    const bool repeated = status->text() == text;
     status->setText(text);
+    // A label tells screen readers itself when its text changes; a message
+    // given again is news all the same.
+    if (repeated) {
+        QAccessibleEvent event(status, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
     style::set_text_colour(status, qcolour(colour.empty() ? theme::INK_3 : colour));
     // Lay out and paint now, without handling input or other posted work, so
     // that the message shows even if the caller keeps the UI thread busy.

@@ -3,6 +3,7 @@
 // The window shell: the main window of every tool built on the kit, its
 // status line and badges, and the kit's one way of running slow work.
 
+#include <QSize>
 #include <QString>
 
 #include <any>
@@ -33,13 +34,19 @@ void on_press(QWidget* widget, std::function<void()> action);
 // kit's dialogs belong to it.
 QWidget* main_window();
 
+// The size a window that asks for `wanted` opens at, given the `room` the
+// screen has for it (its available area less the window frame): as asked, or
+// the room where that is smaller, but never below the 880 by 600 minimum.
+QSize opening_size(QSize wanted, QSize room);
+
 namespace detail {
 struct WorkGate;
 }
 
 // The main window of a tool. Owns the top-level window rather than being one.
 // Built in this order: title strip (title, badge area), tagline, body,
-// footer (status line, web site link). The window is shown at once.
+// footer (status line, web site link). The window is shown at once, at
+// opening_size on the screen it opens on.
 class App {
   public:
     App(const QString& title, const QString& tagline, int width = 1040, int height = 740,
@@ -51,10 +58,12 @@ class App {
     QWidget* root = nullptr;       // the top-level window
     QWidget* head_right = nullptr; // badge area at the right end of the title strip
     QWidget* body = nullptr;       // filled by the tool (it has no layout of its own yet)
-    QLabel* status = nullptr;      // status line in the footer
+    QLabel* status = nullptr;      // status line in the footer; screen readers hear every message
+    QLabel* link = nullptr;        // the web site link at the right of the footer; a Tab stop
 
     // Shows `text` on the status line in `colour` (INK_3 when empty) and
-    // redraws at once, before returning to the caller.
+    // redraws at once, before returning to the caller. Screen readers are
+    // told of every message, a repeated one too.
     void say(const QString& text, std::string_view colour = {});
     // Adds a label in `colour` to the right of the earlier badges.
     QLabel* badge(const QString& text, std::string_view colour);

@@ -1,6 +1,7 @@
 #include "tvbase/ui/style.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -37,6 +38,8 @@ const char* role_name(Role role) {
         return "mono-text";
     case Role::bar:
         return "bar";
+    case Role::focus_ring:
+        return "focus-ring";
     }
     return "";
 }
@@ -75,6 +78,9 @@ void set_palette(QWidget* widget, const QPalette& palette) {
 
 QString sheet() {
     using namespace theme;
+    // The focus ring is INK, the one palette colour that stands out at least
+    // 3:1 from everything it touches (WCAG contrast ratios): GROUND 15.6,
+    // CARD 10.6, CARD_2 16.9, LINE 8.0, BLUE (primary button) 4.4.
     // Placeholders: %G GROUND, %C CARD, %D CARD_2, %L LINE, %I INK, %J INK_2,
     // %K INK_3, %B BLUE, %Y CYAN, %R danger red, %W white.
     QString text = QStringLiteral(R"(%MARK
@@ -102,6 +108,7 @@ QPushButton[kit="button"][tone="danger"]:pressed { background-color: %L; }
 QPushButton[kit="button"][tone="primary-danger"] { background-color: %R; color: %W; }
 QPushButton[kit="button"][tone="primary-danger"]:pressed { background-color: %Y; }
 QPushButton[kit="button"]:disabled { color: %K; }
+QFocusFrame[kit="focus-ring"] { border: 2px solid %I; background: transparent; }
 )");
     const std::vector<std::pair<const char*, std::string_view>> colours{
         {"%G", GROUND}, {"%C", CARD},       {"%D", CARD_2}, {"%L", LINE},
@@ -161,6 +168,16 @@ void paint(QWidget* widget, const QColor& text, const QColor& background) {
     palette.setColor(QPalette::Window, background);
     set_palette(widget, palette);
     widget->setAutoFillBackground(true);
+}
+
+void dress_label(QLabel* made, const QColor& ground, const QString& text, std::string_view colour,
+                 std::optional<theme::Font> font) {
+    made->setTextFormat(Qt::PlainText);
+    made->setText(text);
+    made->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const bool no_font = !font || font->family.empty();
+    made->setFont(qfont(no_font ? theme::FONT : *font));
+    paint(made, qcolour(colour.empty() ? theme::INK_2 : colour), ground);
 }
 
 void set_text_colour(QWidget* widget, const QColor& text) {

@@ -7,6 +7,12 @@
 #include <QColor>
 #include <QString>
 
+#include <optional>
+#include <string_view>
+
+#include "tvbase/theme/theme.h"
+
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -14,7 +20,7 @@ class QWidget;
 namespace tvbase::ui::style {
 
 // What a widget is to the kit style sheet; set as the dynamic property "kit".
-enum class Role { ground, card, row, entry, button, mono_box, mono_text, bar };
+enum class Role { ground, card, row, entry, button, mono_box, mono_text, bar, focus_ring };
 
 // The variant of a button; set as the dynamic property "tone".
 enum class Tone { normal, primary, danger, primary_danger };
@@ -34,6 +40,26 @@ void set_mask(QLineEdit* input, QChar mask);
 // The background colour that `widget` shows now, after the style sheet has
 // been applied to it and its ancestors.
 QColor background_of(QWidget* widget);
+
+// Gives a new label the kit's look: `text` in `colour` (INK_2 when empty) and
+// `font` (FONT when none or empty) on `ground`, anchored left, not wrapping.
+void dress_label(QLabel* made, const QColor& ground, const QString& text, std::string_view colour,
+                 std::optional<theme::Font> font);
+
+// A new label of kind `Label` (QLabel or a subclass) in the kit's look, on
+// the background its parent shows now.
+template <typename Label>
+Label* new_label(QWidget* parent, const QString& text, std::string_view colour,
+                 std::optional<theme::Font> font) {
+    install();
+    // Read before the label exists: reading polishes the parent's children,
+    // and a label polished before it has its colours would lose them when
+    // it is next polished.
+    const QColor ground = background_of(parent);
+    auto* made = new Label(parent);
+    dress_label(made, ground, text, colour, font);
+    return made;
+}
 
 // Gives a label-like widget its own text and background colours.
 void paint(QWidget* widget, const QColor& text, const QColor& background);

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 
+#include "tvbase/ui/focus_ring.h"
 #include "tvbase/ui/linked_bar.h"
 #include "tvbase/ui/pack_layout.h"
 #include "tvbase/ui/palette.h"
@@ -167,19 +168,7 @@ QLabel* heading(QWidget* parent, const QString& text, int size) {
 
 QLabel* label(QWidget* parent, const QString& text, std::string_view colour,
               std::optional<theme::Font> font) {
-    style::install();
-    // Read before the label exists: reading polishes the parent's children,
-    // and a label polished before it has its colours would lose them when
-    // it is next polished.
-    const QColor ground = style::background_of(parent);
-    auto* result = new QLabel(parent);
-    result->setTextFormat(Qt::PlainText);
-    result->setText(text);
-    result->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    const bool no_font = !font || font->family.empty();
-    result->setFont(qfont(no_font ? theme::FONT : *font));
-    style::paint(result, qcolour(colour.empty() ? theme::INK_2 : colour), ground);
-    return result;
+    return style::new_label<QLabel>(parent, text, colour, font);
 }
 
 QLineEdit* entry(QWidget* parent, int width, const QString& show) {
@@ -200,6 +189,7 @@ QLineEdit* field(QWidget* parent, const QString& caption, const QString& value, 
     title->setContentsMargins(0, 8, 0, 2);
     column->addWidget(title);
     QLineEdit* input = entry(parent, width, show);
+    input->setAccessibleName(caption); // a screen reader names the input by its caption
     input->setText(value);
     input->setTextMargins(0, 4, 0, 4);
     column->addWidget(input);
@@ -224,6 +214,7 @@ MonoBox mono_box(QWidget* parent, int height, Wrap wrap) {
     style::set_role(outer, style::Role::mono_box);
     auto* text = new MonoText(outer, height);
     style::set_role(text, style::Role::mono_text);
+    FocusRing::ring_around(text, outer);
     text->setFont(qfont(theme::MONO));
     set_wrap(text, wrap);
     auto* bar = new QScrollBar(Qt::Vertical, outer);
