@@ -1,4 +1,4 @@
-#include "tvbase/ui/pack_layout.h"
+#include "tvbase/ui/internal/pack_layout.h"
 
 #include <QWidget>
 

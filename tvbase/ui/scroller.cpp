@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "tvbase/ui/linked_bar.h"
-#include "tvbase/ui/style.h"
+#include "tvbase/ui/internal/linked_bar.h"
+#include "tvbase/ui/internal/style.h"
 
 namespace tvbase::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "tvbase/ui/style.h"
+#include "tvbase/ui/internal/style.h"
 
 #include <QApplication>
 #include <QLabel>
