@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -51,10 +52,6 @@ QString qtext(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QString css(std::string_view colour) {
-    return ui::qcolour(colour).name();
-}
-
 // The container's top-to-bottom layout, made on first use without margins or
 // spacing of its own, so that every gap in this window is an explicit one.
 QVBoxLayout* column_of(QWidget* container) {
@@ -65,11 +62,9 @@ QVBoxLayout* column_of(QWidget* container) {
     return column;
 }
 
-QWidget* plain_container(QWidget* parent, const QString& name, std::string_view background) {
-    auto* container = new QWidget(parent);
+QWidget* plain_container(QWidget* parent, const QString& name) {
+    QFrame* container = ui::panel(parent, ui::Surface::ground);
     container->setObjectName(name);
-    container->setAttribute(Qt::WA_StyledBackground, true);
-    container->setStyleSheet(QStringLiteral("#%1 { background: %2; }").arg(name, css(background)));
     return container;
 }
 
@@ -82,44 +77,111 @@ void empty(QWidget* container) {
     }
 }
 
-// A label that keeps to one line and never asks for more width than its
-// container has: text beyond the right edge is cut off there.
-void cut_at_right_edge(QLabel* label) {
-    label->setWordWrap(false);
-    label->setMinimumWidth(0);
-    label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
-}
-
 void paint_on_card(QLabel* label, const QString& name, std::string_view colour,
                    const theme::Font& font) {
     label->setObjectName(name);
-    label->setFont(ui::qfont(font));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; background: %2; }").arg(css(colour), css(theme::CARD)));
+    ui::paint_label(label, colour, theme::CARD, font);
 }
 
-// A word-wrapping label at most `wrap_at` pixels wide. Qt's layouts ask a
-// label for its height at the width the layout offers, not at the label's
-// own maximum, so that question is answered at the width it will really get.
-class WrappedLabel : public QLabel {
+// A label that asks the window's shared record of measured text how tall it
+// is at a width. Measuring text is costly (it is shaped anew each time),
+// layouts ask the same questions again and again, and every selection builds
+// labels with texts that earlier selections measured already.
+class MeasuredLabel : public QLabel {
   public:
-    WrappedLabel(QWidget* parent, int wrap_at) : QLabel(parent) {
+    using QLabel::QLabel;
+
+  protected:
+    int measured_height(int width) const {
+        // What decides the height: the font, the wrapping and alignment, the
+        // margins, the width and the text.
+        const QMargins margins = contentsMargins();
+        const QString key = QStringLiteral("%1|%2|%3,%4,%5,%6|%7|%8")
+                                .arg(font().key())
+                                .arg(static_cast<int>(alignment()) | (wordWrap() ? 1 << 30 : 0))
+                                .arg(margins.left())
+                                .arg(margins.top())
+                                .arg(margins.right())
+                                .arg(margins.bottom())
+                                .arg(width)
+                                .arg(text());
+        auto& heights = measured_heights();
+        const auto found = heights.constFind(key);
+        if (found != heights.constEnd()) return found.value();
+        if (heights.size() >= MEASURED_LIMIT) heights.clear();
+        const int height = QLabel::heightForWidth(width);
+        heights.insert(key, height);
+        return height;
+    }
+
+  private:
+    // Enough for every text of the catalogue at a few window widths.
+    static constexpr qsizetype MEASURED_LIMIT = 512;
+
+    static QHash<QString, int>& measured_heights() {
+        static QHash<QString, int> heights;
+        return heights;
+    }
+};
+
+// A label that keeps to one line and never asks for more width than its
+// container has: text beyond the right edge is cut off there. As no layout
+// reads its width, only its height is measured.
+class OneLineLabel : public MeasuredLabel {
+  public:
+    explicit OneLineLabel(QWidget* parent) : MeasuredLabel(parent) {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, sizePolicy().verticalPolicy());
+    }
+
+    QSize sizeHint() const override { return {0, measured_height(QWIDGETSIZE_MAX)}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+// A label that wraps between words at the width its layout gives it.
+class WrappingLabel : public MeasuredLabel {
+  public:
+    explicit WrappingLabel(QWidget* parent) : MeasuredLabel(parent) {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+    }
+
+    int heightForWidth(int width) const override { return measured_height(width); }
+};
+
+// A word-wrapping label at most `wrap_at` pixels wide, in a column that
+// always gives it that width (the picker's width is fixed). It is measured
+// at `wrap_at` only, and tells layouts that its height does not depend on
+// the width offered.
+class WrappedLabel : public MeasuredLabel {
+  public:
+    WrappedLabel(QWidget* parent, int wrap_at) : MeasuredLabel(parent), wrap_at_(wrap_at) {
         setWordWrap(true);
         setMaximumWidth(wrap_at);
     }
 
-    int heightForWidth(int width) const override {
-        return QLabel::heightForWidth(std::min(width, maximumWidth()));
-    }
+    bool hasHeightForWidth() const override { return false; }
+    QSize sizeHint() const override { return {wrap_at_, measured_height(wrap_at_)}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+  private:
+    int wrap_at_;
 };
 
+// A label of the detail pane on GROUND, of kind `Label`.
+template <typename Label>
+Label* detail_label(QWidget* pane, const QString& name, const QString& text,
+                    std::string_view colour, const theme::Font& font) {
+    auto* label = new Label(pane);
+    label->setObjectName(name);
+    label->setText(text);
+    ui::paint_label(label, colour, theme::GROUND, font);
+    return label;
+}
+
 QFrame* card_box(QFrame* box, const QString& name, bool bordered) {
+    ui::set_surface(box, bordered ? ui::Surface::bordered_card : ui::Surface::card);
     box->setObjectName(name);
-    const QString border =
-        bordered ? QStringLiteral("1px solid %1").arg(css(theme::LINE)) : QStringLiteral("none");
-    box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: %3; }")
-                           .arg(name, css(theme::CARD), border));
     return box;
 }
 
@@ -166,7 +228,7 @@ Generator::Generator() : app(TITLE, TAGLINE, WIDTH, HEIGHT) {
 }
 
 QWidget* Generator::build_picker_column(QWidget* parent) {
-    QWidget* column = plain_container(parent, QStringLiteral("picker_column"), theme::GROUND);
+    QWidget* column = plain_container(parent, QStringLiteral("picker_column"));
     column->setFixedWidth(PICKER_WIDTH);
     QVBoxLayout* layout = column_of(column);
 
@@ -186,12 +248,12 @@ QWidget* Generator::build_picker_column(QWidget* parent) {
 }
 
 QWidget* Generator::build_task_column(QWidget* parent) {
-    QWidget* column = plain_container(parent, QStringLiteral("task_column"), theme::GROUND);
+    QWidget* column = plain_container(parent, QStringLiteral("task_column"));
     QVBoxLayout* layout = column_of(column);
 
-    detail = plain_container(column, QStringLiteral("detail"), theme::GROUND);
+    detail = plain_container(column, QStringLiteral("detail"));
     column_of(detail);
-    params = plain_container(column, QStringLiteral("params"), theme::GROUND);
+    params = plain_container(column, QStringLiteral("params"));
     column_of(params);
 
     layout->addWidget(detail);
@@ -211,7 +273,7 @@ QWidget* Generator::build_task_column(QWidget* parent) {
 }
 
 QWidget* Generator::build_button_row(QWidget* parent) {
-    QWidget* row = plain_container(parent, QStringLiteral("actions"), theme::GROUND);
+    QWidget* row = plain_container(parent, QStringLiteral("actions"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -272,43 +334,41 @@ void Generator::select(const psgen::TemplateSummary& t) {
     current = t;
     for (TaskCard* card : cards_)
         card->set_current(card->property("template_id").toString() == qtext(t.id));
+    // The panes are rebuilt hidden and shown again with all their new widgets
+    // at once: a widget added to a shown pane is shown on its own later, and
+    // each such show lays the window out again.
+    detail->hide();
+    params->hide();
     empty(detail);
     empty(params);
     fields.clear();
     fill_detail(t);
     fill_params(t);
+    detail->show();
+    params->show();
     show_output(QString());
 }
 
 void Generator::fill_detail(const psgen::TemplateSummary& t) {
     QVBoxLayout* layout = column_of(detail);
 
-    QLabel* title = ui::heading(detail, qtext(t.name), 12);
-    title->setObjectName(QStringLiteral("task_heading"));
-    cut_at_right_edge(title);
-    layout->addWidget(title);
-
-    QLabel* why = ui::label(detail, qtext(psgen::why_as_one_line(t.why)));
-    why->setObjectName(QStringLiteral("task_why"));
-    cut_at_right_edge(why);
+    layout->addWidget(detail_label<OneLineLabel>(detail, QStringLiteral("task_heading"),
+                                                 qtext(t.name), theme::INK, ui::heading_font(12)));
     layout->addSpacing(4);
-    layout->addWidget(why);
+    layout->addWidget(detail_label<OneLineLabel>(detail, QStringLiteral("task_why"),
+                                                 qtext(psgen::why_as_one_line(t.why)), theme::INK_2,
+                                                 theme::FONT));
     layout->addSpacing(4);
-
-    QLabel* needs = ui::label(detail, QStringLiteral("Requires: ") + qtext(t.needs), theme::INK_3,
-                              theme::MONO_S);
-    needs->setObjectName(QStringLiteral("task_needs"));
-    cut_at_right_edge(needs);
-    layout->addWidget(needs);
+    layout->addWidget(detail_label<OneLineLabel>(detail, QStringLiteral("task_needs"),
+                                                 QStringLiteral("Requires: ") + qtext(t.needs),
+                                                 theme::INK_3, theme::MONO_S));
 
     if (t.destructive) {
-        QLabel* warning = ui::label(detail, WARNING, theme::AMBER, theme::FONT_SUB);
-        warning->setObjectName(QStringLiteral("task_warning"));
         // The safety warning must stay readable in a narrow window: it wraps
         // instead of being cut off at the pane's edge.
-        warning->setWordWrap(true);
         layout->addSpacing(6);
-        layout->addWidget(warning);
+        layout->addWidget(detail_label<WrappingLabel>(detail, QStringLiteral("task_warning"),
+                                                      WARNING, theme::AMBER, theme::FONT_SUB));
     }
 }
 

@@ -176,6 +176,30 @@ class AppTest : public QObject {
         QCOMPARE(ui_test::pixel(app.root, {5, 5}), colour(theme::GROUND));
     }
 
+    // The window opens when the event loop runs, with what the tool put into
+    // it before, laid out in full in its first show.
+    void the_window_opens_with_the_tools_content() {
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+        QVERIFY(!app.root->isVisible());
+        auto* content = new QWidget(app.body);
+        content->setMinimumSize(300, 200);
+        auto* column = new QVBoxLayout(app.body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(content);
+        QVERIFY(QTest::qWaitForWindowExposed(app.root));
+        QVERIFY(content->isVisible());
+        QCOMPARE(content->width(), app.body->width());
+        QCOMPARE(content->height(), app.body->height());
+    }
+
+    void a_window_the_tool_hid_stays_hidden() {
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+        app.root->hide();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!app.root->isVisible());
+    }
+
     void parts_are_spaced_top_to_bottom() {
         ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
         QVERIFY(QTest::qWaitForWindowExposed(app.root));

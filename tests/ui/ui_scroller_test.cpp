@@ -124,6 +124,23 @@ class ScrollerTest : public QObject {
         QCOMPARE(pixel(scroller->outer, {10, 10}), colour(tvbase::theme::GROUND));
     }
 
+    // A tool fills the area before its window is first shown: the canvas is
+    // fitted to all of that content in the show itself, not an event round
+    // later, so that the first frame shows the content at its size.
+    void content_added_before_the_first_show_is_fitted_on_that_show() {
+        QWidget window;
+        ui::Scroller& area = (new ui::Scroller(&window))->pack(1);
+        for (int i = 0; i < 10; ++i) {
+            auto* row = new QWidget(area.inner);
+            row->setFixedHeight(100);
+            area.inner->layout()->addWidget(row);
+        }
+        window.resize(300, VISIBLE);
+        window.show();
+        QCOMPARE(area.window->height(), 1000);
+        QCOMPARE(area.inner->height(), 1000);
+    }
+
     void the_bar_has_a_card_slider_on_a_ground_trough() {
         Stage stage;
         QVERIFY(stage.settled());

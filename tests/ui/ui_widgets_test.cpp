@@ -31,6 +31,7 @@ Q_DECLARE_METATYPE(std::string_view)
 Q_DECLARE_METATYPE(theme::Font)
 Q_DECLARE_METATYPE(std::optional<theme::Font>)
 Q_DECLARE_METATYPE(ui::Wrap)
+Q_DECLARE_METATYPE(ui::Surface)
 
 namespace {
 
@@ -190,6 +191,60 @@ class WidgetsTest : public QObject {
         QCOMPARE(heading->font(), ui::qfont({"Segoe UI", points, theme::Weight::bold}));
         QCOMPARE(pixel(heading, {0, 0}), colour(theme::CARD));
         QVERIFY(heading->alignment() & Qt::AlignLeft);
+    }
+
+    // --- panels ------------------------------------------------------------
+
+    void panel_shows_its_surface_data() {
+        QTest::addColumn<ui::Surface>("surface");
+        QTest::addColumn<bool>("made_by_the_caller");
+        QTest::addColumn<std::string_view>("inside");
+        QTest::addColumn<std::string_view>("edge");
+        QTest::newRow("ground") << ui::Surface::ground << false << theme::GROUND << theme::GROUND;
+        QTest::newRow("card") << ui::Surface::card << false << theme::CARD << theme::CARD;
+        QTest::newRow("bordered card")
+            << ui::Surface::bordered_card << false << theme::CARD << theme::LINE;
+        QTest::newRow("the caller's frame, bordered card")
+            << ui::Surface::bordered_card << true << theme::CARD << theme::LINE;
+    }
+    void panel_shows_its_surface() {
+        QFETCH(ui::Surface, surface);
+        QFETCH(bool, made_by_the_caller);
+        QFETCH(std::string_view, inside);
+        QFETCH(std::string_view, edge);
+        Stage stage;
+        QFrame* panel = ui::panel(stage.area, surface);
+        if (made_by_the_caller) {
+            delete panel;
+            panel = new QFrame(stage.area);
+            ui::set_surface(panel, surface);
+        }
+        auto* content = new QWidget(panel);
+        content->setFixedSize(100, 40);
+        auto* column = new QVBoxLayout(panel);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(content);
+        // A label made inside takes the panel's colour as its background.
+        QLabel* label = ui::label(content, QStringLiteral("Text"));
+        QVERIFY(stage.show_with(panel));
+        QCOMPARE(panel->sizeHint().height(), content->height() + 2 * panel->frameWidth());
+        QCOMPARE(pixel(panel, {panel->width() / 2, panel->height() - 1}), colour(edge));
+        QCOMPARE(pixel(panel, {0, panel->height() / 2}), colour(edge));
+        QCOMPARE(pixel(panel, {panel->width() - 3, panel->height() / 2}), colour(inside));
+        QCOMPARE(pixel(label, {0, 0}), colour(inside));
+    }
+
+    void paint_label_dresses_a_label_of_the_callers_kind() {
+        Stage stage;
+        QFrame* card = ui::panel(stage.area, ui::Surface::card);
+        auto* label = new QLabel(QStringLiteral("Text"), card);
+        ui::paint_label(label, theme::AMBER, theme::CARD, theme::MONO_S);
+        QVERIFY(label->styleSheet().isEmpty());
+        QCOMPARE(text_colour(label), colour(theme::AMBER));
+        QCOMPARE(label->font(), ui::qfont(theme::MONO_S));
+        QCOMPARE(label->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+        QVERIFY(stage.show_with(card));
+        QCOMPARE(pixel(label, {label->width() - 1, 0}), colour(theme::CARD));
     }
 
     // --- entry and field ---------------------------------------------------

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QBackingStore>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -10,10 +11,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 #include <mutex>
@@ -244,6 +248,41 @@ class FitWhenShown : public QObject {
     QSize wanted_;
 };
 
+// Shows the window once the event loop runs, unless the tool has shown or
+// hidden it itself by then. The tool fills the window first, so the window
+// is laid out once, with all of its content, and its first frame shows it all.
+// The window system's window exists from now on, as it would once shown.
+void show_when_the_loop_runs(QWidget* window) {
+    window->winId();
+    QTimer::singleShot(0, window, [window] {
+        if (!window->testAttribute(Qt::WA_WState_ExplicitShowHide)) window->show();
+    });
+}
+
+// Paints `widget`'s part of its window into the window's backing store now
+// and puts that part on the screen, leaving the window's other pending
+// updates to the event loop (QWidget::repaint would paint them all first).
+// A window that has not been painted at its present size yet is painted
+// whole, the way repaint does it.
+void paint_now(QWidget* widget) {
+    QWidget* window = widget->window();
+    QWindow* handle = window->windowHandle();
+    QBackingStore* store = window->backingStore();
+    if (!handle || !handle->isExposed() || !widget->isVisible()) return;
+    if (!store || store->size() != window->size()) {
+        widget->repaint();
+        return;
+    }
+    const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    store->beginPaint(area);
+    {
+        QPainter painter(store->paintDevice());
+        window->render(&painter, area.topLeft(), area);
+    }
+    store->endPaint();
+    store->flush(area, handle);
+}
+
 } // namespace
 
 QSize opening_size(QSize wanted, QSize room) {
@@ -271,7 +310,7 @@ App::App(const QString& title, const QString& tagline, int width, int height, co
     new FocusRing(root);
     new FitWhenShown(root, QSize(width, height));
     latest_main_window = root;
-    root->show();
+    show_when_the_loop_runs(root);
 }
 
 // The title at its natural width, then the badge area at the right end,
@@ -412,10 +451,12 @@ void App::say(const QString& text, std::string_view colour) {
         QAccessible::updateAccessibility(&event);
     }
     style::set_text_colour(status, qcolour(colour.empty() ? theme::INK_3 : colour));
-    // Lay out and paint now, without handling input or other posted work, so
-    // that the message shows even if the caller keeps the UI thread busy.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    root->repaint();
+    // Lay out and paint the status line now, without handling input or other
+    // posted work, so that the message shows even if the caller keeps the UI
+    // thread busy. The rest of the window is painted when the loop next runs.
+    QWidget* footer = status->parentWidget();
+    QCoreApplication::sendPostedEvents(footer, QEvent::LayoutRequest);
+    paint_now(footer);
 }
 
 QLabel* App::badge(const QString& text, std::string_view colour) {

@@ -45,8 +45,10 @@ struct WorkGate;
 
 // The main window of a tool. Owns the top-level window rather than being one.
 // Built in this order: title strip (title, badge area), tagline, body,
-// footer (status line, web site link). The window is shown at once, at
-// opening_size on the screen it opens on.
+// footer (status line, web site link). The window is shown when the event
+// loop first runs (unless the tool has shown or hidden it before), with
+// everything that the tool has put into it by then, at opening_size on the
+// screen it opens on.
 class App {
   public:
     App(const QString& title, const QString& tagline, int width = 1040, int height = 740,
@@ -62,8 +64,8 @@ class App {
     QLabel* link = nullptr;        // the web site link at the right of the footer; a Tab stop
 
     // Shows `text` on the status line in `colour` (INK_3 when empty) and
-    // redraws at once, before returning to the caller. Screen readers are
-    // told of every message, a repeated one too.
+    // redraws the status line at once, before returning to the caller.
+    // Screen readers are told of every message, a repeated one too.
     void say(const QString& text, std::string_view colour = {});
     // Adds a label in `colour` to the right of the earlier badges.
     QLabel* badge(const QString& text, std::string_view colour);

@@ -15,6 +15,10 @@ QFont qfont(const theme::Font& font) {
     result.setPointSize(font.points);
     result.setWeight(font.weight == theme::Weight::bold ? QFont::Bold : QFont::Normal);
     result.setStyleHint(font.monospace() ? QFont::Monospace : QFont::SansSerif);
+    // Text in a fixed-pitch font looks the same unshaped (no kerning, no
+    // ligatures), and is laid out several times faster: the scripts in the
+    // output box, the inputs and the status line.
+    if (font.monospace()) result.setStyleStrategy(QFont::PreferNoShaping);
     return result;
 }
 

@@ -20,12 +20,31 @@ constexpr int UNITS_PER_VIEW = 10;
 // The one scroller whose wheel handler is bound to the whole application.
 QPointer<Scroller> wheel_owner;
 
-QVBoxLayout* bare_column(QWidget* widget) {
-    auto* column = new QVBoxLayout(widget);
+// `column` without margins or spacing of its own.
+QVBoxLayout* bare(QVBoxLayout* column) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     return column;
 }
+
+QVBoxLayout* bare_column(QWidget* widget) {
+    return bare(new QVBoxLayout(widget));
+}
+
+// The column of `inner`. Qt tells the layout around a widget that the
+// widget's content changed only once the widget's own layout runs again, and
+// until then that layout keeps the size it last read. This column tells the
+// canvas's item at once, so that the canvas is never fitted to an outdated
+// size of the content (as it would be on the first show, after the caller
+// filled the area, and shown so until a later event round).
+class InnerColumn : public QVBoxLayout {
+  public:
+    using QVBoxLayout::QVBoxLayout;
+    void invalidate() override {
+        QVBoxLayout::invalidate();
+        if (QWidget* owner = parentWidget()) owner->updateGeometry();
+    }
+};
 
 // The container of an area's content. Once the content is taller than the
 // view, the canvas sizes its item to the content's minimum; asking for the
@@ -63,7 +82,7 @@ Scroller::Scroller(QWidget* parent) {
     // `inner` keeps its own height at the top of it.
     window = ground(new QWidget);
     inner = ground(new Inner(window));
-    bare_column(inner);
+    bare(new InnerColumn(inner));
     QVBoxLayout* window_column = bare_column(window);
     window_column->addWidget(inner);
     window_column->addStretch(1);

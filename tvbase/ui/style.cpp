@@ -26,6 +26,8 @@ const char* role_name(Role role) {
         return "ground";
     case Role::card:
         return "card";
+    case Role::card_fill:
+        return "card-fill";
     case Role::row:
         return "row";
     case Role::entry:
@@ -87,6 +89,7 @@ QString sheet() {
 *[kit="ground"] { background-color: %G; }
 QScrollArea[kit="ground"] { border: none; }
 QFrame[kit="card"] { background-color: %C; border: 1px solid %L; }
+QFrame[kit="card-fill"] { background-color: %C; border: none; }
 QFrame[kit="row"] { background-color: %C; border: none; margin: 1px; }
 QLineEdit[kit="entry"] { background-color: %D; color: %I; border: 1px solid %L; padding: 0px; }
 QLineEdit[kit="entry"]:focus { border-color: palette(highlight); }

@@ -162,6 +162,25 @@ QFrame* card(QWidget* parent, [[maybe_unused]] int pad) {
     return frame;
 }
 
+QFrame* panel(QWidget* parent, Surface surface) {
+    auto* container = new QFrame(parent);
+    set_surface(container, surface);
+    return container;
+}
+
+void set_surface(QFrame* container, Surface surface) {
+    style::set_role(container, surface == Surface::ground ? style::Role::ground
+                               : surface == Surface::card ? style::Role::card_fill
+                                                          : style::Role::card);
+}
+
+void paint_label(QLabel* label, std::string_view colour, std::string_view background,
+                 const theme::Font& font) {
+    label->setFont(qfont(font));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    style::paint(label, qcolour(colour), qcolour(background));
+}
+
 QLabel* heading(QWidget* parent, const QString& text, int size) {
     return label(parent, text, theme::INK, heading_font(size));
 }

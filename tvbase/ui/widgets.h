@@ -29,6 +29,25 @@ namespace tvbase::ui {
 // accepted and applied to nothing.
 QFrame* card(QWidget* parent, int pad = 14);
 
+// What a panel shows behind its content: GROUND, CARD, or CARD inside a
+// 1-pixel LINE border.
+enum class Surface { ground, card, bordered_card };
+
+// A plain container on `surface`, coloured by the kit style sheet; unlike a
+// `card`, its size follows its content. A tool builds its own containers
+// from panels instead of giving widgets style sheets of their own.
+QFrame* panel(QWidget* parent, Surface surface);
+
+// Makes a container that the caller made (of its own QFrame subclass, say)
+// a panel on `surface`.
+void set_surface(QFrame* container, Surface surface);
+
+// Gives a label that the caller made (of its own QLabel subclass, say) text
+// in `colour` on `background`, in `font`, anchored left: the look `label`
+// gives the labels it makes, without a style sheet of the label's own.
+void paint_label(QLabel* label, std::string_view colour, std::string_view background,
+                 const theme::Font& font);
+
 // A label in INK, "Segoe UI" bold at `size` points, on the parent's background.
 QLabel* heading(QWidget* parent, const QString& text, int size = 11);
 

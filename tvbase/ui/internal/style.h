@@ -20,7 +20,18 @@ class QWidget;
 namespace tvbase::ui::style {
 
 // What a widget is to the kit style sheet; set as the dynamic property "kit".
-enum class Role { ground, card, row, entry, button, mono_box, mono_text, bar, focus_ring };
+enum class Role {
+    ground,
+    card,
+    card_fill,
+    row,
+    entry,
+    button,
+    mono_box,
+    mono_text,
+    bar,
+    focus_ring
+};
 
 // The variant of a button; set as the dynamic property "tone".
 enum class Tone { normal, primary, danger, primary_danger };

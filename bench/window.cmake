@@ -1,0 +1,10 @@
+# The generator window's start-up beside a bare one-label Qt window, each in a
+# process of its own, and the cost of select + generate for every template.
+# Both run on a display (scripts/bench.sh gives them a private one).
+add_executable(startup_harness ${CMAKE_CURRENT_LIST_DIR}/startup_harness.cpp)
+target_link_libraries(startup_harness PRIVATE tvbase_powershell tv_warnings)
+add_executable(startup_bench ${CMAKE_CURRENT_LIST_DIR}/startup_bench.cpp)
+target_link_libraries(startup_bench PRIVATE tv_warnings)
+add_dependencies(startup_bench startup_harness)
+add_executable(latency_bench ${CMAKE_CURRENT_LIST_DIR}/latency_bench.cpp)
+target_link_libraries(latency_bench PRIVATE tvbase_powershell benchmark::benchmark tv_warnings)
