@@ -35,7 +35,7 @@
 #include <unistd.h>
 #endif
 
-namespace tvtest {
+namespace core_test {
 
 // Whether the test runs under wine rather than on Windows itself.
 inline bool running_under_wine() {
@@ -206,4 +206,4 @@ class ScopedEnv {
 #endif
 };
 
-} // namespace tvtest
+} // namespace core_test
