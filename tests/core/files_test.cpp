@@ -136,7 +136,7 @@ TEST_P(LongName, Saves) {
 INSTANTIATE_TEST_SUITE_P(Bytes, LongName, ::testing::Values(252, 253, 254, 255));
 
 TEST(WriteFileAtomically, ALongNameOutsideAsciiSaves) {
-    if (tvtest::running_under_wine())
+    if (core_test::running_under_wine())
         GTEST_SKIP() << "wine keeps files on a Linux file system, which counts names in bytes";
     TempDir dir;
     const std::string name = times(EURO, 83) + ".ps1"; // 253 bytes
