@@ -275,9 +275,8 @@ QWidget* finding_row(QWidget* parent, const QString& severity, const QString& ti
     auto* row = new QFrame(parent);
     row->setObjectName(QStringLiteral("finding"));
     style::set_role(row, style::Role::row);
-    auto* lines = new QVBoxLayout(row);
+    QVBoxLayout* lines = column_of(row);
     lines->setContentsMargins(14, 10, 14, 10);
-    lines->setSpacing(0);
     lines->addWidget(finding_title(row, severity, title));
     lines->addWidget(finding_line(row, detail, theme::INK_2, theme::FONT_SUB, 4, "detail"));
     if (!evidence.isEmpty())
