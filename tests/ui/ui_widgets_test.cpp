@@ -1,10 +1,12 @@
 // The widget factories as the user sees them: colours, fonts, sizes and
 // placement.
 
+#include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -244,6 +246,94 @@ class WidgetsTest : public QObject {
         QCOMPARE(label->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
         stage.show_with(card);
         QCOMPARE(pixel(label, {label->width() - 1, 0}), colour(theme::CARD));
+    }
+
+    void painted_label_sets_the_text_and_paints_it() {
+        Stage stage;
+        QFrame* card = ui::panel(stage.area, ui::Surface::card);
+        auto* label = new QLabel(card);
+        QCOMPARE(ui::painted_label(label, QStringLiteral("Text"), theme::GOOD, theme::CARD,
+                                   theme::FONT_B),
+                 label);
+        QCOMPARE(label->text(), QStringLiteral("Text"));
+        QCOMPARE(text_colour(label), colour(theme::GOOD));
+        QCOMPARE(label->font(), ui::qfont(theme::FONT_B));
+        stage.show_with(card);
+        QCOMPARE(pixel(label, {label->width() - 1, 0}), colour(theme::CARD));
+    }
+
+    // --- bare layouts and clearing -----------------------------------------
+
+    // Two widgets 30 pixels tall (or wide) touch each other at the
+    // container's corner: the layout adds no space of its own.
+    void a_bare_column_or_row_adds_no_space_data() {
+        QTest::addColumn<bool>("column");
+        QTest::newRow("column") << true;
+        QTest::newRow("row") << false;
+    }
+    void a_bare_column_or_row_adds_no_space() {
+        QFETCH(bool, column);
+        Stage stage;
+        auto* container = new QWidget(stage.area);
+        QBoxLayout* box = column ? static_cast<QBoxLayout*>(ui::column_of(container))
+                                 : static_cast<QBoxLayout*>(ui::row_of(container));
+        QVERIFY(box);
+        QCOMPARE(container->layout(), box);
+        QCOMPARE(box->direction(), column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        QWidget* parts[2];
+        for (QWidget*& part : parts) {
+            part = new QWidget(container);
+            part->setFixedSize(30, 30);
+            box->addWidget(part, 0, Qt::AlignLeft | Qt::AlignTop);
+        }
+        box->addStretch(1);
+        stage.show_with(container);
+        QCOMPARE(parts[0]->pos(), QPoint(0, 0));
+        QCOMPARE(parts[1]->pos(), column ? QPoint(0, 30) : QPoint(30, 0));
+    }
+
+    void column_of_and_row_of_keep_the_layout_a_container_has() {
+        QWidget with_column;
+        QVBoxLayout* column = ui::column_of(&with_column);
+        column->setSpacing(5);
+        QCOMPARE(ui::column_of(&with_column), column);
+        QCOMPARE(column->spacing(), 5);
+        QCOMPARE(ui::row_of(&with_column), nullptr);
+        QWidget with_row;
+        QHBoxLayout* row = ui::row_of(&with_row);
+        QCOMPARE(ui::row_of(&with_row), row);
+        QCOMPARE(ui::column_of(&with_row), nullptr);
+        QCOMPARE(with_row.layout(), row);
+    }
+
+    // Widgets, gaps, stretches, nested layouts and children outside the
+    // layout all go; the container then holds only what is added anew.
+    void clear_container_leaves_nothing_behind() {
+        Stage stage;
+        auto* container = new QWidget(stage.area);
+        QVBoxLayout* column = ui::column_of(container);
+        QPointer<QLabel> label = ui::label(container, QStringLiteral("Text"));
+        column->addWidget(label);
+        column->addSpacing(6);
+        auto* nested = new QHBoxLayout;
+        column->addLayout(nested);
+        QPointer<QWidget> in_nested = new QWidget(container);
+        in_nested->setFixedHeight(20);
+        nested->addWidget(in_nested);
+        column->addStretch(1);
+        QPointer<QWidget> outside = new QWidget(container);
+        stage.show_with(container);
+
+        ui::clear_container(container);
+        QVERIFY(!label && !in_nested && !outside);
+        QCOMPARE(column->count(), 0);
+        QVERIFY(container->findChildren<QWidget*>().isEmpty());
+        QCOMPARE(container->layout(), column);
+
+        auto* fresh = new QWidget(container);
+        fresh->setFixedHeight(40);
+        column->addWidget(fresh);
+        QTRY_COMPARE(container->sizeHint().height(), 40);
     }
 
     // --- entry and field ---------------------------------------------------
