@@ -11,13 +11,6 @@ namespace {
 
 using namespace tvbase::psgen;
 
-Values examples_of(const Template& entry) {
-    Values values;
-    for (const TemplateParam& param : entry.params)
-        values[param.name] = param.example.value_or("");
-    return values;
-}
-
 void build_with_examples(benchmark::State& state, const Template* entry) {
     const Values values = examples_of(*entry);
     for (auto _ : state)

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-install_missing cmake ninja-build nlohmann-json3-dev "${FUZZ_PACKAGES[@]}"
+install_missing cmake ninja-build nlohmann-json3-dev "${FUZZ_PACKAGES[@]}" "${SYMBOLIZER_PACKAGES[@]}"
 
 seconds="${1:-60}"
 build=build/fuzz
@@ -20,8 +20,9 @@ cmake --build "$build" --target json_reader_fuzz
 
 # New inputs go to a scratch corpus; the committed seeds are only read.
 mkdir -p "$build/corpus" "$build/artifacts"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+symbolizer=external_symbolizer_path=/usr/lib/llvm-14/bin/llvm-symbolizer
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:$symbolizer"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:$symbolizer"
 "$build/fuzz/json_reader_fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
     -dict=fuzz/json.dict -artifact_prefix="$build/artifacts/" -print_final_stats=1 \
     "$build/corpus" fuzz/corpus

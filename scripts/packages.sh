@@ -1,5 +1,7 @@
 # Installs the Debian packages named in $@ that are not installed yet.
-# Sourced by the run and test scripts.
+# Sourced by the run and test scripts. As root it runs apt-get itself, as
+# another user through sudo; without sudo it names what is missing and the
+# command that installs it, and stops.
 install_missing() {
     local missing=()
     for package in "$@"; do
@@ -8,12 +10,24 @@ install_missing() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            echo "Missing packages: ${missing[*]}" >&2
+            echo "Install them as root, then run this again:" >&2
+            echo "    apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+            exit 1
+        fi
+        sudo="sudo"
+    fi
     echo "Installing: ${missing[*]}"
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# The formatting and clang-tidy checks; the symbolizer (llvm-14) that names the
+# functions of a fuzzed crash's stack.
+LINT_PACKAGES=(clang-format clang-tidy)
+SYMBOLIZER_PACKAGES=(llvm-14)
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev nlohmann-json3-dev fonts-dejavu-core)
 TEST_PACKAGES=(libgtest-dev libgmock-dev qt6-base-private-dev)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -347,7 +347,7 @@ void make_rename_durable(const fs::path& path) {
 // Nothing is left behind when that fails.
 fs::path create_temporary(File& file, const fs::path& path, Permissions keep) {
     for (int attempt = 0; attempt < MAX_ATTEMPTS; ++attempt) {
-        const fs::path temporary = path.parent_path() / temporary_name_for(path, random_tag());
+        fs::path temporary = path.parent_path() / temporary_name_for(path, random_tag());
         const Error error = file.create_new(temporary, keep);
         if (!error) return temporary;
         if (error != std::errc::file_exists) fail("cannot write", path, error);

@@ -59,7 +59,7 @@ std::filesystem::path home_directory() {
 // The product becomes exactly one folder name: a separator, a drive or a
 // dot name would put the directory somewhere else.
 std::filesystem::path product_folder(std::string_view product) {
-    const std::filesystem::path folder = utf8_path(product);
+    std::filesystem::path folder = utf8_path(product);
     if (folder.empty() || folder != folder.filename() || folder == "." || folder == "..")
         fail("a product name must be one folder name", folder, std::errc::invalid_argument);
     return folder;
@@ -70,7 +70,7 @@ std::filesystem::path product_folder(std::string_view product) {
 std::filesystem::path store(std::string_view product) {
     std::filesystem::path base = environment_path("APPDATA");
     if (base.empty()) base = home_directory();
-    const std::filesystem::path directory = base / "Tarnvale" / product_folder(product);
+    std::filesystem::path directory = base / "Tarnvale" / product_folder(product);
     std::filesystem::create_directories(directory);
     // create_directories reports success for an existing non-directory on
     // some libraries; a file in the way must fail.

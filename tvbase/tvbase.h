@@ -12,9 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace tvbase {
+#include "tvbase/version.h"
 
-inline constexpr std::string_view VERSION = "1.0.0";
+namespace tvbase {
 
 using Document = nlohmann::ordered_json;
 

@@ -74,7 +74,7 @@ QWidget* buttons(QWidget* parent, ui::App& app) {
                 std::this_thread::sleep_for(std::chrono::seconds(3));
                 return std::any(42);
             },
-            [&app](std::any result, std::exception_ptr error) {
+            [&app](std::any result, const std::exception_ptr& error) {
                 if (error)
                     app.say(QStringLiteral("The work failed."), theme::BAD);
                 else

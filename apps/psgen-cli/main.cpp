@@ -178,8 +178,7 @@ void check_utf8(const psgen::Values& values) {
 }
 
 void fill_examples(psgen::Values& values, const psgen::Template& entry) {
-    for (const psgen::TemplateParam& param : entry.params)
-        values.try_emplace(param.name, param.example.value_or(""));
+    values.merge(psgen::examples_of(entry)); // a given value stays
 }
 
 int save(const std::string& script, const std::string& requested_path) {

@@ -15,10 +15,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tvtest::names_in;
-using tvtest::read_bytes;
-using tvtest::TempDir;
-using tvtest::write_bytes;
+using core_test::names_in;
+using core_test::read_bytes;
+using core_test::TempDir;
+using core_test::write_bytes;
 
 using Names = std::set<std::string>;
 
@@ -183,7 +183,7 @@ TEST_P(SomethingPlanted, IsNeverFollowedAndNothingButTheTargetChanges) {
     std::map<std::string, std::string> expected = tree_of(dir.path());
     expected["here/out.ps1"] = "file later";
     // In a child process with a watchdog: a pipe must not block the save.
-    EXPECT_TRUE(tvtest::finishes_within(10, [&] {
+    EXPECT_TRUE(core_test::finishes_within(10, [&] {
         tvbase::write_file_atomically(path, "later");
         return true;
     }));
@@ -291,7 +291,7 @@ TEST(ReadRegularFile, RefusesAFifoWithoutWaitingForAWriter) {
     TempDir dir;
     const fs::path path = dir.path() / "pipe";
     ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
-    EXPECT_TRUE(tvtest::finishes_within(10, [&] {
+    EXPECT_TRUE(core_test::finishes_within(10, [&] {
         try {
             tvbase::read_regular_file(path, 1000);
         } catch (const fs::filesystem_error& error) {
@@ -303,7 +303,7 @@ TEST(ReadRegularFile, RefusesAFifoWithoutWaitingForAWriter) {
 
 TEST(ReadRegularFile, RefusesAnEndlessDevice) {
     if (!fs::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero here";
-    EXPECT_TRUE(tvtest::finishes_within(10, [] {
+    EXPECT_TRUE(core_test::finishes_within(10, [] {
         try {
             tvbase::read_regular_file("/dev/zero", 1000);
         } catch (const fs::filesystem_error&) {

@@ -19,15 +19,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+using core_test::names_in;
+using core_test::read_bytes;
+using core_test::same;
+using core_test::same_document;
+using core_test::TempDir;
+using core_test::write_bytes;
 using tvbase::Document;
 using tvbase::load_json;
 using tvbase::save_json;
-using tvtest::names_in;
-using tvtest::read_bytes;
-using tvtest::same;
-using tvtest::same_document;
-using tvtest::TempDir;
-using tvtest::write_bytes;
 
 using Names = std::set<std::string>;
 
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, UnreadableFile,
                                            FileCase{"not_utf8", "{\"a\": \"\xFF\"}"},
                                            FileCase{"truncated", "{\r\n  \"a\": [\r\n    1,"},
                                            FileCase{"garbage_after", "{\"a\": 1} {"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LoadJson, ADirectoryGivesTheFallback) {
     TempDir dir;
@@ -114,13 +114,13 @@ TEST(LoadJson, AFifoGivesTheFallbackWithoutWaitingForAWriter) {
     TempDir dir;
     const fs::path path = dir.path() / "pipe.json";
     ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
-    EXPECT_TRUE(tvtest::finishes_within(
+    EXPECT_TRUE(core_test::finishes_within(
         10, [&] { return same_document(load_json(path, Document(false)), Document(false)); }));
 }
 
 TEST(LoadJson, AnEndlessDeviceGivesTheFallback) {
     if (!fs::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero here";
-    EXPECT_TRUE(tvtest::finishes_within(10, [] {
+    EXPECT_TRUE(core_test::finishes_within(10, [] {
         return same_document(load_json("/dev/zero", Document(false)), Document(false));
     }));
 }
@@ -248,7 +248,7 @@ TEST_P(SaveFailsPartWay, KeepsTheEarlierDocument) {
 INSTANTIATE_TEST_SUITE_P(NoJsonForm, SaveFailsPartWay,
                          ::testing::Values(Unwritable{"binary", Document::binary({1, 2, 3})},
                                            Unwritable{"invalid_utf8", "broken \xC3("}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SaveJson, AParentThatCannotBeMadeFailsAndWritesNothing) {
     TempDir dir;

@@ -6,10 +6,10 @@
 
 namespace {
 
+using core_test::same;
 using tvbase::Document;
 using tvbase::JsonError;
 using tvbase::read_json;
-using tvtest::same;
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"objects_too_deep", repeated("{\"a\":", tvbase::MAX_JSON_DEPTH + 1) + "1" +
                                          repeated("}", tvbase::MAX_JSON_DEPTH + 1)},
         Rejected{"far_too_deep", repeated("[", 1000000)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct Accepted {
     const char* name;
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"zero_with_huge_exponent", "0e99999999999999999999999", 0.0},
         Accepted{"whole_number_beyond_64_bits", "123456789012345678901234567890",
                  1.2345678901234568e29}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(JsonReader, ReadsWholeNumbersAsIntegersAndTheRestAsFloats) {
     EXPECT_TRUE(read_json("42").is_number_integer());

@@ -9,8 +9,8 @@
 
 namespace {
 
+using core_test::same;
 using tvbase::Document;
-using tvtest::same;
 
 // Draws from the raw engine only (its output is fixed by the standard), so
 // that the documents are the same on every platform.

@@ -12,10 +12,10 @@
 
 namespace {
 
+using core_test::same;
 using tvbase::Document;
 using tvbase::JsonError;
 using tvbase::write_json;
-using tvtest::same;
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
@@ -68,7 +68,7 @@ Document every_rule_document() {
 }
 
 std::string every_rule_text() {
-    return tvtest::read_bytes(std::filesystem::path(TV_CORE_FIXTURES) / "every_rule.json");
+    return core_test::read_bytes(std::filesystem::path(TV_CORE_FIXTURES) / "every_rule.json");
 }
 
 TEST(JsonWriter, WritesTheHandWrittenFixtureByteForByte) {
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         Written{"array_of_empties",
                 {Document::object(), Document::array()},
                 "[\r\n  {},\r\n  []\r\n]"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct Unwritable {
     const char* name;
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         Unwritable{"lead_ff", "\xFF"}, Unwritable{"invalid_key", {{"ok", 1}, {"bad\xFE", 2}}},
         Unwritable{"invalid_string_in_array", {"fine", "\xC3"}},
         Unwritable{"too_deep", nested_arrays(tvbase::MAX_JSON_DEPTH + 1)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(JsonWriter, WritesNestingUpToTheLimit) {
     const std::string text = write_json(nested_arrays(tvbase::MAX_JSON_DEPTH));

@@ -8,9 +8,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using core_test::ScopedEnv;
+using core_test::TempDir;
 using tvbase::store;
-using tvtest::ScopedEnv;
-using tvtest::TempDir;
 
 class Store : public ::testing::Test {
   protected:
@@ -61,19 +61,19 @@ TEST_F(Store, KeepsAProductNameOutsideAscii) {
 TEST_F(Store, FailsWhenAFileStandsWhereTheProductFolderBelongs) {
     ScopedEnv appdata("APPDATA", std::nullopt);
     fs::create_directories(home_.path() / "Tarnvale");
-    tvtest::write_bytes(home_.path() / "Tarnvale" / "notes", "a file");
+    core_test::write_bytes(home_.path() / "Tarnvale" / "notes", "a file");
     EXPECT_THROW(store("notes"), fs::filesystem_error);
-    EXPECT_EQ(tvtest::read_bytes(home_.path() / "Tarnvale" / "notes"), "a file");
+    EXPECT_EQ(core_test::read_bytes(home_.path() / "Tarnvale" / "notes"), "a file");
 }
 
 TEST_F(Store, FailsWhenAFileStandsWhereTheFamilyFolderBelongs) {
     ScopedEnv appdata("APPDATA", std::nullopt);
-    tvtest::write_bytes(home_.path() / "Tarnvale", "a file");
+    core_test::write_bytes(home_.path() / "Tarnvale", "a file");
     EXPECT_THROW(store("notes"), fs::filesystem_error);
 }
 
 TEST_F(Store, FailsRatherThanFallingBackWhenAppdataCannotBeUsed) {
-    tvtest::write_bytes(appdata_.path() / "file", "a file");
+    core_test::write_bytes(appdata_.path() / "file", "a file");
     ScopedEnv appdata("APPDATA", tvbase::path_utf8(appdata_.path() / "file" / "below"));
     EXPECT_THROW(store("notes"), fs::filesystem_error);
     EXPECT_FALSE(fs::exists(home_.path() / "Tarnvale"));

@@ -27,7 +27,7 @@
 #include <unistd.h>
 #endif
 
-namespace tvtest {
+namespace core_test {
 
 using tvbase::Document;
 
@@ -179,4 +179,4 @@ class ScopedEnv {
     }
 };
 
-} // namespace tvtest
+} // namespace core_test

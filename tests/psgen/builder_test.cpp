@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "tests/shared/line_feeds.h"
 
 #include "tvbase/psgen/psgen.h"
 #include "tvbase/site.h"
@@ -12,11 +13,10 @@
 namespace {
 
 using namespace tvbase::psgen;
-using psgen_test::examples_of;
 using psgen_test::fixture;
 
 std::size_t line_feeds(std::string_view text) {
-    return std::count(text.begin(), text.end(), '\n');
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 std::vector<std::string> lines_of(std::string_view text) {
@@ -41,43 +41,32 @@ std::string message_of(std::string_view id, const Values& values) {
 }
 
 // Catalogue order with the line feeds of each script built from its examples.
-struct Expected {
-    const char* id;
-    std::size_t line_feeds;
-};
-constexpr Expected CATALOGUE[] = {
-    {"disable-inactive-users", 35}, {"export-group-membership", 28},
-    {"mailbox-permissions", 30},    {"stale-computers", 30},
-    {"large-mailboxes", 22},        {"password-never-expires", 20},
-    {"local-admins", 31},           {"remove-from-all-groups", 29},
-    {"export-users", 22},           {"m365-licences", 33},
-    {"failed-logons", 33},          {"find-files", 22},
-    {"force-password-change", 29},  {"empty-groups", 24},
-};
+using shared_test::LINE_FEEDS;
 
 // Escaping adds nothing to an ordinary value, so every example script reads
 // exactly as it always has.
 TEST(Build, EveryTemplateWithItsExamplesMatchesItsFixtureByteForByte) {
-    for (const Expected& expected : CATALOGUE) {
+    for (const shared_test::LineFeeds& expected : LINE_FEEDS) {
         SCOPED_TRACE(expected.id);
-        EXPECT_EQ(build(expected.id, examples_of(expected.id)),
+        EXPECT_EQ(build(expected.id, examples_of(template_by_id(expected.id))),
                   fixture(std::string(expected.id) + ".txt"));
     }
 }
 
 TEST(Build, EveryTemplateWithItsExamplesHasItsLineFeedCount) {
-    for (const Expected& expected : CATALOGUE) {
+    for (const shared_test::LineFeeds& expected : LINE_FEEDS) {
         SCOPED_TRACE(expected.id);
-        EXPECT_EQ(line_feeds(build(expected.id, examples_of(expected.id))), expected.line_feeds);
+        EXPECT_EQ(line_feeds(build(expected.id, examples_of(template_by_id(expected.id)))),
+                  expected.line_feeds);
     }
 }
 
 TEST(Build, ListTemplatesFollowsCatalogueOrder) {
     const std::vector<TemplateSummary> summaries = list_templates();
-    ASSERT_EQ(summaries.size(), std::size(CATALOGUE));
+    ASSERT_EQ(summaries.size(), std::size(LINE_FEEDS));
     for (std::size_t i = 0; i < summaries.size(); ++i) {
         SCOPED_TRACE(summaries[i].id);
-        EXPECT_EQ(summaries[i].id, CATALOGUE[i].id);
+        EXPECT_EQ(summaries[i].id, LINE_FEEDS[i].id);
         const Template& entry = TEMPLATES[i];
         EXPECT_EQ(summaries[i].name, entry.name);
         EXPECT_EQ(summaries[i].why, entry.why);
@@ -104,7 +93,7 @@ TEST(Build, ByIdFindsEveryEntryOfTheCatalogue) {
 TEST(Build, HeaderLinesAndWhereTheBodyBegins) {
     for (const Template& entry : TEMPLATES) {
         SCOPED_TRACE(entry.id);
-        const std::vector<std::string> lines = lines_of(build(entry.id, examples_of(entry.id)));
+        const std::vector<std::string> lines = lines_of(build(entry.id, examples_of(entry)));
         ASSERT_GT(lines.size(), 16u);
         EXPECT_EQ(lines[0], "<#");
         EXPECT_EQ(lines[1], "    " + entry.name);
@@ -119,6 +108,20 @@ TEST(Build, HeaderLinesAndWhereTheBodyBegins) {
         EXPECT_EQ(lines[body_start - 2], "#>");
         EXPECT_EQ(lines[body_start + 2], lines_of(entry.body)[2]);
     }
+}
+
+TEST(ExamplesOf, EachParameterWithItsExampleAndMissingOnesEmpty) {
+    const Template entry{"t",
+                         "T",
+                         "why",
+                         "needs",
+                         false,
+                         {{"days", "Days", "90"}, {"ou", "OU", std::nullopt}, {"ext", "Ext", ""}},
+                         "<<days>> <<ou>> <<ext>>\n"};
+    EXPECT_EQ(examples_of(entry), (Values{{"days", "90"}, {"ou", ""}, {"ext", ""}}));
+    EXPECT_EQ(examples_of(template_by_id("disable-inactive-users")),
+              (Values{{"days", "90"}, {"ou", "OU=Staff,DC=example,DC=com"}}));
+    EXPECT_TRUE(examples_of(template_by_id("empty-groups")).empty());
 }
 
 TEST(Build, TemplatesWithoutParametersBuildWithoutValues) {
@@ -141,7 +144,7 @@ TEST(Build, OnlyTheSearchBaseMayBeBlank) {
     for (const Template& entry : TEMPLATES) {
         for (const TemplateParam& param : entry.params) {
             SCOPED_TRACE(entry.id + " " + param.name);
-            Values values = examples_of(entry.id);
+            Values values = examples_of(entry);
             values[param.name] = "  ";
             if (param.name == "ou")
                 EXPECT_EQ(message_of(entry.id, values), "(built)");
@@ -276,7 +279,7 @@ const Template& entry_of(std::string_view id) {
 // replaced by `lines`.
 std::string with_first_body_lines(std::string_view id, std::size_t count,
                                   const std::string& lines) {
-    const std::string examples = build(id, examples_of(id));
+    const std::string examples = build(id, examples_of(template_by_id(id)));
     const std::size_t body_start = examples.find("#>\n\n") + 4;
     const std::string& body = entry_of(id).body;
     std::size_t rest = 0;

@@ -145,13 +145,13 @@ TEST(Catalogue, ValuesEnterOnlyThroughTheFirstTwoLines) {
         const std::vector<std::string> lines = body_lines(t);
         std::size_t markers_on_first_two = 0;
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            const auto found =
+            const auto found = static_cast<std::size_t>(
                 std::distance(std::sregex_iterator(lines[i].begin(), lines[i].end(), any_marker),
-                              std::sregex_iterator());
+                              std::sregex_iterator()));
             if (i < 2)
                 markers_on_first_two += found;
             else
-                EXPECT_EQ(found, 0) << lines[i];
+                EXPECT_EQ(found, 0u) << lines[i];
         }
         EXPECT_EQ(markers_on_first_two, t.params.size());
         for (const TemplateParam& param : t.params) {

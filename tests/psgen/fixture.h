@@ -30,12 +30,4 @@ inline std::string fixture(const std::string& name) {
     return text;
 }
 
-// The catalogue's example for every parameter of `id`.
-inline tvbase::psgen::Values examples_of(std::string_view id) {
-    tvbase::psgen::Values values;
-    for (const auto& param : tvbase::psgen::BY_ID.find(id)->second->params)
-        values[param.name] = param.example.value_or("");
-    return values;
-}
-
 } // namespace psgen_test

@@ -15,7 +15,7 @@
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
 
-namespace kit_test {
+namespace ui_test {
 
 struct AccessibleEvent {
     QPointer<QObject> object;
@@ -73,4 +73,4 @@ inline QAccessibleInterface* accessible(QObject* object) {
     return QAccessible::queryAccessibleInterface(object);
 }
 
-} // namespace kit_test
+} // namespace ui_test

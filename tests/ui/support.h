@@ -10,7 +10,7 @@
 
 #include "tvbase/ui/palette.h"
 
-namespace kit_test {
+namespace ui_test {
 
 inline QColor colour(std::string_view name) {
     return tvbase::ui::qcolour(name);
@@ -42,4 +42,4 @@ inline QColor background(QWidget* widget) {
     return widget->palette().color(widget->backgroundRole());
 }
 
-} // namespace kit_test
+} // namespace ui_test

@@ -31,10 +31,10 @@
 
 namespace theme = tvbase::theme;
 namespace ui = tvbase::ui;
-using kit_test::accessible;
-using kit_test::colour;
-using kit_test::ScreenReader;
-using kit_test::text_colour;
+using ui_test::accessible;
+using ui_test::colour;
+using ui_test::ScreenReader;
+using ui_test::text_colour;
 
 Q_DECLARE_METATYPE(std::string_view)
 
@@ -188,7 +188,7 @@ class AppTest : public QObject {
         QCOMPARE(tagline->text(), QStringLiteral("Ready to review."));
         QCOMPARE(text_colour(tagline), colour(theme::INK_3));
         QCOMPARE(tagline->font(), ui::qfont(theme::FONT_SUB));
-        QCOMPARE(kit_test::pixel(app.root, {5, 5}), colour(theme::GROUND));
+        QCOMPARE(ui_test::pixel(app.root, {5, 5}), colour(theme::GROUND));
     }
 
     // The window opens when the event loop runs, with what the tool put into
@@ -419,7 +419,7 @@ class AppTest : public QObject {
         const QRect two = text_rect(second);
         QCOMPARE(two.left() - (one.right() + 1), 14);
         QCOMPARE(two.right(), app.root->width() - 1 - 22);
-        QCOMPARE(kit_test::pixel(first, {0, 0}), colour(theme::GROUND));
+        QCOMPARE(ui_test::pixel(first, {0, 0}), colour(theme::GROUND));
     }
 
     void link_opens_the_site_on_a_left_press() {
@@ -551,7 +551,7 @@ class AppTest : public QObject {
         for (const QString& message : messages) {
             ScreenReader::events().clear();
             app.say(message, theme::AMBER);
-            const QList<kit_test::AccessibleEvent> told =
+            const QList<ui_test::AccessibleEvent> told =
                 ScreenReader::of(app.status, QAccessible::NameChanged);
             QCOMPARE(told.size(), 1);
             QCOMPARE(told.front().name, message);
@@ -588,9 +588,9 @@ class AppTest : public QObject {
         QPushButton* button = ui::button(app.body, QStringLiteral("Scan"), {});
         button->setEnabled(enabled_before);
         Gate gate;
-        const std::shared_future<void> opened = gate.opened;
-        auto fn = [opened, fails]() -> std::any {
-            opened.wait();
+        const std::shared_future<void> gate_opened = gate.opened;
+        auto fn = [gate_opened, fails]() -> std::any {
+            gate_opened.wait();
             if (fails) throw std::runtime_error("share not found");
             return 42;
         };

@@ -18,8 +18,8 @@
 
 namespace theme = tvbase::ui;
 namespace ui = tvbase::ui;
-using kit_test::colour;
-using kit_test::pixel;
+using ui_test::colour;
+using ui_test::pixel;
 
 namespace {
 

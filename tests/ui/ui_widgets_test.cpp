@@ -23,11 +23,11 @@
 
 namespace theme = tvbase::theme;
 namespace ui = tvbase::ui;
-using kit_test::background;
-using kit_test::colour;
-using kit_test::pixel;
-using kit_test::shows;
-using kit_test::text_colour;
+using ui_test::background;
+using ui_test::colour;
+using ui_test::pixel;
+using ui_test::shows;
+using ui_test::text_colour;
 
 Q_DECLARE_METATYPE(std::string_view)
 Q_DECLARE_METATYPE(theme::Font)
@@ -55,16 +55,17 @@ struct Stage {
         window.resize(width, 700);
     }
 
-    void show() {
+    // Whether the window came up; the caller verifies it.
+    [[nodiscard]] bool show() {
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        return QTest::qWaitForWindowExposed(&window);
     }
 
     // Places `widget` in the area and shows the window.
-    void show_with(QWidget* widget) {
+    [[nodiscard]] bool show_with(QWidget* widget) {
         if (!area->layout()) new QVBoxLayout(area);
         area->layout()->addWidget(widget);
-        show();
+        return show();
     }
 };
 
@@ -156,7 +157,7 @@ class WidgetsTest : public QObject {
         QFrame* card = ui::card(stage.area);
         card->setFixedSize(200, 60);
         QLabel* label = ui::label(card, QStringLiteral("Text"));
-        stage.show_with(card);
+        QVERIFY(stage.show_with(card));
         card->setObjectName(QStringLiteral("host"));
         card->setStyleSheet(QStringLiteral("#host { background-color: red; }"));
         QCOMPARE(pixel(card, {190, 50}), QColor(Qt::red));
@@ -227,7 +228,7 @@ class WidgetsTest : public QObject {
         column->addWidget(content);
         // A label made inside takes the panel's colour as its background.
         QLabel* label = ui::label(content, QStringLiteral("Text"));
-        stage.show_with(panel);
+        QVERIFY(stage.show_with(panel));
         QCOMPARE(panel->sizeHint().height(), content->height() + 2 * panel->frameWidth());
         QCOMPARE(pixel(panel, {panel->width() / 2, panel->height() - 1}), colour(edge));
         QCOMPARE(pixel(panel, {0, panel->height() / 2}), colour(edge));
@@ -244,7 +245,7 @@ class WidgetsTest : public QObject {
         QCOMPARE(text_colour(label), colour(theme::AMBER));
         QCOMPARE(label->font(), ui::qfont(theme::MONO_S));
         QCOMPARE(label->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
-        stage.show_with(card);
+        QVERIFY(stage.show_with(card));
         QCOMPARE(pixel(label, {label->width() - 1, 0}), colour(theme::CARD));
     }
 
@@ -258,7 +259,7 @@ class WidgetsTest : public QObject {
         QCOMPARE(label->text(), QStringLiteral("Text"));
         QCOMPARE(text_colour(label), colour(theme::GOOD));
         QCOMPARE(label->font(), ui::qfont(theme::FONT_B));
-        stage.show_with(card);
+        QVERIFY(stage.show_with(card));
         QCOMPARE(pixel(label, {label->width() - 1, 0}), colour(theme::CARD));
     }
 
@@ -287,7 +288,7 @@ class WidgetsTest : public QObject {
             box->addWidget(part, 0, Qt::AlignLeft | Qt::AlignTop);
         }
         box->addStretch(1);
-        stage.show_with(container);
+        QVERIFY(stage.show_with(container));
         QCOMPARE(parts[0]->pos(), QPoint(0, 0));
         QCOMPARE(parts[1]->pos(), column ? QPoint(0, 30) : QPoint(30, 0));
     }
@@ -322,7 +323,7 @@ class WidgetsTest : public QObject {
         nested->addWidget(in_nested);
         column->addStretch(1);
         QPointer<QWidget> outside = new QWidget(container);
-        stage.show_with(container);
+        QVERIFY(stage.show_with(container));
 
         ui::clear_container(container);
         QVERIFY(!label && !in_nested && !outside);
@@ -384,7 +385,7 @@ class WidgetsTest : public QObject {
         QFETCH(QString, show);
         QFETCH(QString, shown);
         Stage stage;
-        stage.show();
+        QVERIFY(stage.show());
         QLineEdit* input = ui::entry(stage.area, 32, show);
         input->show();
         QTest::keyClicks(input, QStringLiteral("abc"));
@@ -406,7 +407,7 @@ class WidgetsTest : public QObject {
     void field_returns_the_input_below_its_caption() {
         Stage stage;
         QLineEdit* input = ui::field(stage.area, QStringLiteral("Days"), QStringLiteral("90"));
-        stage.show();
+        QVERIFY(stage.show());
         QCOMPARE(input->text(), QStringLiteral("90"));
         auto* column = qobject_cast<QVBoxLayout*>(stage.area->layout());
         QVERIFY(column);
@@ -436,7 +437,7 @@ class WidgetsTest : public QObject {
         QLineEdit* first = ui::field(stage.area, QStringLiteral("User"), QStringLiteral("ada"));
         QLineEdit* second = ui::field(stage.area, QStringLiteral("Password"), QStringLiteral("pw"),
                                       32, QStringLiteral("*"));
-        stage.show();
+        QVERIFY(stage.show());
         QVERIFY(first->y() < second->y());
         QCOMPARE(second->displayText(), QStringLiteral("**"));
         QCOMPARE(first->displayText(), QStringLiteral("ada"));
@@ -444,18 +445,18 @@ class WidgetsTest : public QObject {
 
     // A screen reader says "Days, edit, 90", not just "edit, 90".
     void a_field_is_named_by_its_caption() {
-        kit_test::ScreenReader reader;
+        ui_test::ScreenReader reader;
         Stage stage;
         QLineEdit* days = ui::field(stage.area, QStringLiteral("Days"), QStringLiteral("90"));
         QLineEdit* secret = ui::field(stage.area, QStringLiteral("Password"), QStringLiteral("pw"),
                                       32, QStringLiteral("*"));
-        stage.show();
+        QVERIFY(stage.show());
         for (auto [input, caption] : {std::pair{days, "Days"}, std::pair{secret, "Password"}}) {
-            QAccessibleInterface* field = kit_test::accessible(input);
+            QAccessibleInterface* field = ui_test::accessible(input);
             QCOMPARE(field->role(), QAccessible::EditableText);
             QCOMPARE(field->text(QAccessible::Name), QString::fromLatin1(caption));
         }
-        QCOMPARE(kit_test::accessible(days)->text(QAccessible::Value), QStringLiteral("90"));
+        QCOMPARE(ui_test::accessible(days)->text(QAccessible::Value), QStringLiteral("90"));
     }
 
     // --- button ------------------------------------------------------------
@@ -515,7 +516,7 @@ class WidgetsTest : public QObject {
         stage.area->setLayout(new QVBoxLayout);
         stage.area->layout()->addWidget(button);
         stage.area->layout()->addWidget(without);
-        stage.show();
+        QVERIFY(stage.show());
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(calls, 1);
         button->setEnabled(false);
@@ -535,7 +536,7 @@ class WidgetsTest : public QObject {
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(card);
         column->addStretch(1);
-        stage.show();
+        QVERIFY(stage.show());
         QCOMPARE(card->height(), 2);
         card->setFixedSize(200, 60);
         QCOMPARE(pixel(card, {0, 0}), colour(theme::LINE));
@@ -548,7 +549,7 @@ class WidgetsTest : public QObject {
     void mono_box_look() {
         Stage stage;
         ui::MonoBox box = ui::mono_box(stage.area);
-        stage.show_with(box.outer);
+        QVERIFY(stage.show_with(box.outer));
         QWidget* outer = box.outer;
         QCOMPARE(pixel(outer, {0, 0}), colour(theme::LINE));
         QCOMPARE(pixel(outer, {outer->width() / 2, outer->height() - 1}), colour(theme::LINE));
@@ -572,7 +573,7 @@ class WidgetsTest : public QObject {
         QFETCH(int, lines);
         Stage stage;
         ui::MonoBox box = lines == 0 ? ui::mono_box(stage.area) : ui::mono_box(stage.area, lines);
-        stage.show_with(box.outer);
+        QVERIFY(stage.show_with(box.outer));
         const int line_height = QFontMetrics(box.text->font()).lineSpacing();
         QCOMPARE(box.text->viewport()->height(), (lines == 0 ? 14 : lines) * line_height);
     }
@@ -604,7 +605,7 @@ class WidgetsTest : public QObject {
         for (int i = 0; i < 200; ++i)
             text << QStringLiteral("line %1 %2").arg(i).arg(words(40));
         box.text->setPlainText(text.join(QLatin1Char('\n')));
-        stage.show_with(box.outer);
+        QVERIFY(stage.show_with(box.outer));
         auto* bar = box.outer->findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
         QVERIFY(bar);
         const QRect inside = box.outer->contentsRect();
@@ -662,7 +663,7 @@ class WidgetsTest : public QObject {
         Stage stage(1000);
         QWidget* row = ui::finding_row(stage.area, QStringLiteral("high"),
                                        QStringLiteral("Stale admin accounts"), QString());
-        stage.show();
+        QVERIFY(stage.show());
         auto* dot = row->findChild<QLabel*>(QStringLiteral("dot"));
         auto* title = row->findChild<QLabel*>(QStringLiteral("title"));
         auto* word = row->findChild<QLabel*>(QStringLiteral("severity"));
@@ -690,7 +691,7 @@ class WidgetsTest : public QObject {
         auto* word = row->findChild<QLabel*>(QStringLiteral("severity"));
         const int needed = 2 * (1 + 14) + dot->sizeHint().width() + name->sizeHint().width();
         stage.area->setFixedWidth(needed + 10);
-        stage.show();
+        QVERIFY(stage.show());
         QCOMPARE(name->width(), name->sizeHint().width());
         QVERIFY(word->width() < word->sizeHint().width());
     }
@@ -701,7 +702,7 @@ class WidgetsTest : public QObject {
                                          QStringLiteral("Detail"));
         ui::finding_row(stage.area, QStringLiteral("low"), QStringLiteral("Two"),
                         QStringLiteral("Detail"));
-        stage.show();
+        QVERIFY(stage.show());
         const QColor red(Qt::red);
         const QColor card = colour(theme::CARD);
         const int y = first->height() / 2;
@@ -735,7 +736,7 @@ class WidgetsTest : public QObject {
         Stage stage;
         QWidget* row = ui::finding_row(stage.area, QStringLiteral("medium"),
                                        QStringLiteral("Title"), QString(), fix, evidence);
-        stage.show();
+        QVERIFY(stage.show());
         QCOMPARE(lines_below_title(row), lines);
         QCOMPARE(line_named(row, QStringLiteral("detail"))->text(), QString());
         if (!fix.isEmpty())
@@ -762,7 +763,7 @@ class WidgetsTest : public QObject {
         QWidget* row = ui::finding_row(stage.area, QStringLiteral("info"), QStringLiteral("Title"),
                                        QStringLiteral("Detail"), QStringLiteral("Fix it"),
                                        QStringLiteral("Evidence"));
-        stage.show();
+        QVERIFY(stage.show());
         QLabel* label = line_named(row, line);
         QCOMPARE(text_colour(label), colour(expected_colour));
         QCOMPARE(label->font(), ui::qfont(expected_font));
@@ -771,7 +772,7 @@ class WidgetsTest : public QObject {
         // Set in 20 pixels from the title line's left edge, below the line above.
         QWidget* title_line = row->findChild<QLabel*>(QStringLiteral("dot"))->parentWidget();
         QCOMPARE(text_origin(label, row).x(), title_line->x() + 20);
-        const int index = lines_below_title(row).indexOf(line);
+        const qsizetype index = lines_below_title(row).indexOf(line);
         const int above_bottom =
             index == 0 ? title_line->geometry().bottom()
                        : line_named(row, lines_below_title(row).at(index - 1))->geometry().bottom();
@@ -817,7 +818,7 @@ class WidgetsTest : public QObject {
         Stage stage(width);
         QWidget* row = ui::finding_row(stage.area, QStringLiteral("info"), QStringLiteral("Title"),
                                        words(80), words(80), words(80));
-        stage.show();
+        QVERIFY(stage.show());
         for (const QString& name :
              {QStringLiteral("detail"), QStringLiteral("evidence"), QStringLiteral("fix")}) {
             QLabel* label = line_named(row, name);
@@ -832,7 +833,7 @@ class WidgetsTest : public QObject {
         Stage stage(500);
         QWidget* row = ui::finding_row(stage.area, QStringLiteral("info"), QStringLiteral("Title"),
                                        QStringLiteral("A short detail."));
-        stage.show();
+        QVERIFY(stage.show());
         QLabel* detail = line_named(row, QStringLiteral("detail"));
         QCOMPARE(detail->contentsRect().height(), QFontMetrics(detail->font()).height());
         QVERIFY(detail->mapTo(row, QPoint(detail->width(), 0)).x() <= row->width());

@@ -31,7 +31,7 @@ constexpr std::string_view DOMAIN = SITE_DOMAIN;
 constexpr auto HEADER_CHARS = [] {
     std::array<char, HEADER_BEFORE_DOMAIN.size() + DOMAIN.size() + HEADER_AFTER_DOMAIN.size()>
         chars{};
-    auto end = std::copy(HEADER_BEFORE_DOMAIN.begin(), HEADER_BEFORE_DOMAIN.end(), chars.begin());
+    auto* end = std::copy(HEADER_BEFORE_DOMAIN.begin(), HEADER_BEFORE_DOMAIN.end(), chars.begin());
     end = std::copy(DOMAIN.begin(), DOMAIN.end(), end);
     std::copy(HEADER_AFTER_DOMAIN.begin(), HEADER_AFTER_DOMAIN.end(), end);
     return chars;
@@ -48,8 +48,9 @@ std::string fill_fields(std::string_view text, std::initializer_list<Field> fiel
     std::string filled;
     filled.reserve(text.size());
     while (!text.empty()) {
-        const auto field = std::find_if(fields.begin(), fields.end(),
-                                        [&](const Field& f) { return text.starts_with(f.marker); });
+        const auto* const field = std::find_if(fields.begin(), fields.end(), [&](const Field& f) {
+            return text.starts_with(f.marker);
+        });
         if (field != fields.end()) {
             filled += field->value;
             text.remove_prefix(field->marker.size());
@@ -140,7 +141,7 @@ std::string quoted_text(std::string_view text) {
     std::string quoted;
     quoted.reserve(text.size());
     while (!text.empty()) {
-        const auto special =
+        const auto* const special =
             std::find_if(std::begin(SPECIAL_IN_QUOTES), std::end(SPECIAL_IN_QUOTES),
                          [&](std::string_view s) { return text.starts_with(s); });
         std::size_t length = 1;
@@ -180,6 +181,13 @@ const Template& template_by_id(std::string_view template_id) {
     const auto found = BY_ID.find(template_id);
     if (found == BY_ID.end()) throw InputError("No such template: " + std::string(template_id));
     return *found->second;
+}
+
+Values examples_of(const Template& entry) {
+    Values values;
+    for (const TemplateParam& param : entry.params)
+        values[param.name] = param.example.value_or("");
+    return values;
 }
 
 std::string build(std::string_view template_id, const Values& values) {

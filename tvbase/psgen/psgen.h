@@ -61,6 +61,9 @@ std::vector<TemplateSummary> list_templates();
 // ("No such template: ...").
 const Template& template_by_id(std::string_view template_id);
 
+// Each parameter of `entry` with its example; a missing example is empty text.
+Values examples_of(const Template& entry);
+
 // The complete script of `template_id` with `values` in place; throws
 // InputError ("No such template: ...", "Fill in: ..." or
 // "Enter a whole number: ...").

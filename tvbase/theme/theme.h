@@ -48,9 +48,9 @@ inline constexpr Font MONO_S{"Consolas", 7, Weight::normal};
 // Colour of a finding's severity; keys are lower case and matched exactly.
 // Callers fall back to INK_3 for any other key.
 inline const std::map<std::string, std::string_view, std::less<>> SEVERITY{
-    {"critical", BAD}, {"high", HIGH},   {"medium", AMBER}, {"low", INK_3},
-    {"info", INK_3},   {"good", GOOD},   {"expired", BAD},  {"warning", AMBER},
-    {"notice", CYAN},  {"ok", GOOD},     {"unknown", INK_3},
+    {"critical", BAD}, {"high", HIGH}, {"medium", AMBER},  {"low", INK_3},
+    {"info", INK_3},   {"good", GOOD}, {"expired", BAD},   {"warning", AMBER},
+    {"notice", CYAN},  {"ok", GOOD},   {"unknown", INK_3},
 };
 
 // Colour of a letter grade.

@@ -25,9 +25,9 @@
 
 #include "tvbase/theme/theme.h"
 #include "tvbase/ui/focus_ring.h"
-#include "tvbase/ui/pack_layout.h"
+#include "tvbase/ui/internal/pack_layout.h"
+#include "tvbase/ui/internal/style.h"
 #include "tvbase/ui/palette.h"
-#include "tvbase/ui/style.h"
 #include "tvbase/ui/widgets.h"
 
 namespace tvbase::ui {

@@ -66,11 +66,11 @@ class App {
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    QWidget* root;       // the top-level window
-    QWidget* head_right; // badge area at the right end of the title strip
-    QWidget* body;       // filled by the tool (it has no layout of its own yet)
-    QLabel* status;      // status line in the footer; screen readers hear every message
-    QLabel* link;        // the web site link at the right of the footer; a Tab stop
+    QWidget* root = nullptr;       // the top-level window
+    QWidget* head_right = nullptr; // badge area at the right end of the title strip
+    QWidget* body = nullptr;       // filled by the tool (it has no layout of its own yet)
+    QLabel* status = nullptr;      // status line in the footer; screen readers hear every message
+    QLabel* link = nullptr;        // the web site link at the right of the footer; a Tab stop
 
     // Shows `text` on the status line in `colour` (INK_3 when empty) and
     // redraws the status line at once, before returning to the caller.

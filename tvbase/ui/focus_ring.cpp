@@ -9,7 +9,7 @@
 #include <QStyleOption>
 #include <QTextEdit>
 
-#include "tvbase/ui/style.h"
+#include "tvbase/ui/internal/style.h"
 
 namespace tvbase::ui {
 namespace {

@@ -11,7 +11,6 @@
 #include <QFocusFrame>
 #include <QPointer>
 
-
 namespace tvbase::ui {
 
 // A QFocusFrame, so that screen readers leave it out of the window's

@@ -1,4 +1,4 @@
-#include "tvbase/ui/linked_bar.h"
+#include "tvbase/ui/internal/linked_bar.h"
 
 #include <QAbstractScrollArea>
 

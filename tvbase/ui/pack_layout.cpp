@@ -1,4 +1,4 @@
-#include "tvbase/ui/pack_layout.h"
+#include "tvbase/ui/internal/pack_layout.h"
 
 #include <QWidget>
 
@@ -20,8 +20,8 @@ PackLayout::PackLayout(Qt::Orientation axis, QWidget* parent) : QLayout(parent),
 }
 
 PackLayout::~PackLayout() {
-    while (QLayoutItem* item = takeAt(0))
-        delete item;
+    for (const Item& entry : items_)
+        delete entry.item;
 }
 
 void PackLayout::pack(QWidget* widget, bool expand) {

@@ -7,14 +7,16 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "tvbase/ui/linked_bar.h"
-#include "tvbase/ui/style.h"
+#include "tvbase/ui/internal/linked_bar.h"
+#include "tvbase/ui/internal/style.h"
 #include "tvbase/ui/widgets.h"
 
 namespace tvbase::ui {
 namespace {
 
 constexpr int NOTCH = 120;
+// One wheel unit moves the view by this fraction of its visible height.
+constexpr int UNITS_PER_VIEW = 10;
 
 // The one scroller whose wheel handler is bound to the whole application.
 QPointer<Scroller> wheel_owner;
@@ -132,7 +134,7 @@ bool Scroller::eventFilter(QObject* watched, QEvent* event) {
 
 void Scroller::_wheel(QWheelEvent* event) {
     const int units = -event->angleDelta().y() / NOTCH;
-    const int unit = canvas->viewport()->height() / 10;
+    const int unit = canvas->viewport()->height() / UNITS_PER_VIEW;
     QScrollBar* view = canvas->verticalScrollBar();
     view->setValue(view->value() + units * unit);
 }

@@ -40,7 +40,8 @@ class Scroller : public QObject {
 
   private:
     // Moves the view by -delta/120 whole units (truncated toward zero) of one
-    // tenth of the visible height, held between the top and the end.
+    // tenth of the visible height (UNITS_PER_VIEW in scroller.cpp), held
+    // between the top and the end.
     void _wheel(QWheelEvent* event);
     void _bind_wheel();
     void _unbind_wheel();

@@ -1,4 +1,4 @@
-#include "tvbase/ui/style.h"
+#include "tvbase/ui/internal/style.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 #include "tvbase/theme/theme.h"
@@ -112,14 +113,14 @@ QPushButton[kit="button"][tone="primary-danger"]:pressed { background-color: %Y;
 QPushButton[kit="button"]:disabled { color: %K; }
 QFocusFrame[kit="focus-ring"] { border: 2px solid %I; background: transparent; }
 )");
-    const std::vector<std::pair<QString, std::string_view>> colours{
+    const std::vector<std::pair<const char*, std::string_view>> colours{
         {"%G", GROUND}, {"%C", CARD},       {"%D", CARD_2}, {"%L", LINE},
         {"%I", INK},    {"%J", INK_2},      {"%K", INK_3},  {"%B", BLUE},
         {"%Y", CYAN},   {"%R", DANGER_RED}, {"%W", WHITE},
     };
     text.replace(QStringLiteral("%MARK"), QString::fromLatin1(SHEET_MARK));
     for (const auto& [placeholder, colour] : colours)
-        text.replace(placeholder, qtext(colour));
+        text.replace(QLatin1String(placeholder), qtext(colour));
     return text;
 }
 
@@ -154,15 +155,14 @@ QColor background_of(QWidget* widget) {
     std::vector<QWidget*> chain;
     for (QWidget* w = widget; w; w = w->parentWidget())
         chain.push_back(w);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        (*it)->ensurePolished();
+    std::for_each(chain.rbegin(), chain.rend(), [](QWidget* w) { w->ensurePolished(); });
     // Under a style sheet, palettes are not inherited: a widget without a
     // background of its own shows that of the nearest ancestor with one.
     for (QWidget* w : chain) {
         if (w->palette().isBrushSet(QPalette::Active, w->backgroundRole()) || w->isWindow())
             return w->palette().color(w->backgroundRole());
     }
-    return widget->palette().color(widget->backgroundRole());
+    return {}; // no widget: every chain ends at a window
 }
 
 void paint(QWidget* widget, const QColor& text, const QColor& background) {

@@ -15,10 +15,10 @@
 #include <limits>
 
 #include "tvbase/ui/focus_ring.h"
-#include "tvbase/ui/linked_bar.h"
-#include "tvbase/ui/pack_layout.h"
+#include "tvbase/ui/internal/linked_bar.h"
+#include "tvbase/ui/internal/pack_layout.h"
+#include "tvbase/ui/internal/style.h"
 #include "tvbase/ui/palette.h"
-#include "tvbase/ui/style.h"
 
 namespace tvbase::ui {
 namespace {

@@ -28,6 +28,7 @@
 #include <sys/resource.h>
 
 #include "apps/powershell/generator.h"
+#include "tests/shared/line_feeds.h"
 #include "tests/ui/accessibility.h"
 #include "tvbase/psgen/psgen.h"
 #include "tvbase/theme/theme.h"
@@ -46,28 +47,27 @@ const QString WARNING = QStringLiteral("This one changes things. It is generated
                                        "so the first run only reports what it would do.");
 
 // The catalogue as the picker must show it: id, name, whether it changes
-// things, and the number of line feeds its script has with the examples.
+// things. The line feeds of each script are in tests/shared/line_feeds.h.
 struct Task {
     const char* id;
     const char* name;
     bool changes;
-    int lines;
 };
 const Task CATALOGUE[] = {
-    {"disable-inactive-users", "Disable inactive AD users", true, 35},
-    {"export-group-membership", "Export every group membership", false, 28},
-    {"mailbox-permissions", "Mailbox permissions report", false, 30},
-    {"stale-computers", "Find and disable stale computer accounts", true, 30},
-    {"large-mailboxes", "Mailbox size report", false, 22},
-    {"password-never-expires", "Accounts whose password never expires", false, 20},
-    {"local-admins", "Audit local administrators across machines", false, 31},
-    {"remove-from-all-groups", "Remove one user from every group", true, 29},
-    {"export-users", "Export all AD users to CSV", false, 22},
-    {"m365-licences", "Microsoft 365 licence assignment report", false, 33},
-    {"failed-logons", "Failed sign-in report from the security log", false, 33},
-    {"find-files", "Find files by extension across a share", false, 22},
-    {"force-password-change", "Force a password change at next sign-in", true, 29},
-    {"empty-groups", "Find empty and unused groups", false, 24},
+    {"disable-inactive-users", "Disable inactive AD users", true},
+    {"export-group-membership", "Export every group membership", false},
+    {"mailbox-permissions", "Mailbox permissions report", false},
+    {"stale-computers", "Find and disable stale computer accounts", true},
+    {"large-mailboxes", "Mailbox size report", false},
+    {"password-never-expires", "Accounts whose password never expires", false},
+    {"local-admins", "Audit local administrators across machines", false},
+    {"remove-from-all-groups", "Remove one user from every group", true},
+    {"export-users", "Export all AD users to CSV", false},
+    {"m365-licences", "Microsoft 365 licence assignment report", false},
+    {"failed-logons", "Failed sign-in report from the security log", false},
+    {"find-files", "Find files by extension across a share", false},
+    {"force-password-change", "Force a password change at next sign-in", true},
+    {"empty-groups", "Find empty and unused groups", false},
 };
 
 QColor colour(std::string_view name) {
@@ -188,13 +188,15 @@ QScrollArea* picker_canvas(const Generator& g) {
 }
 
 // Scrolls the picker to the card, as a user would, and presses on it.
-void press_card(const Generator& g, const QString& id) {
+// Returns false, pressing nothing, when there is no such card; the caller verifies it.
+[[nodiscard]] bool press_card(const Generator& g, const QString& id) {
     QFrame* card = card_of(g, id);
-    QVERIFY(card);
+    if (!card) return false;
     picker_canvas(g)->ensureWidgetVisible(card, 0, 0);
     settle(g.app.root);
     press(g, card, {1, 1}); // just inside the border
     settle(g.app.root);
+    return true;
 }
 
 void set_field(const Generator& g, const char* name, const QString& text) {
@@ -218,8 +220,8 @@ QString shown(const Generator& g) {
 
 // --- the keyboard and screen readers -------------------------------------------
 
-using kit_test::accessible;
-using kit_test::ScreenReader;
+using ui_test::accessible;
+using ui_test::ScreenReader;
 
 // A freshly opened window that has the keyboard, as a user's would.
 std::unique_ptr<Generator> open_active_window() {
@@ -489,7 +491,7 @@ class GeneratorTest : public QObject {
     void a_read_only_task_has_no_fields_and_no_warning() {
         auto g = open_window();
         QVERIFY(g);
-        press_card(*g, QStringLiteral("password-never-expires"));
+        QVERIFY(press_card(*g, QStringLiteral("password-never-expires")));
         QCOMPARE(detail_line(*g, "task_heading")->text(),
                  QStringLiteral("Accounts whose password never expires"));
         QVERIFY(!detail_line(*g, "task_warning"));
@@ -513,7 +515,7 @@ class GeneratorTest : public QObject {
         const QString generated = status(*g);
         QPointer<QLineEdit> old_days = g->fields.at("days");
 
-        press_card(*g, id);
+        QVERIFY(press_card(*g, id));
         QCOMPARE(g->current->id, id.toStdString());
         QVERIFY(old_days.isNull());
         QVERIFY(shown(*g).isEmpty());
@@ -530,7 +532,7 @@ class GeneratorTest : public QObject {
         QVERIFY(g);
         set_field(*g, "days", QString());
         click(*g, "generate");
-        press_card(*g, QStringLiteral("export-users"));
+        QVERIFY(press_card(*g, QStringLiteral("export-users")));
         QCOMPARE(status(*g), QStringLiteral("Fill in: Inactive for at least (days)"));
         QCOMPARE(status_colour(*g), colour(theme::BAD));
     }
@@ -538,8 +540,8 @@ class GeneratorTest : public QObject {
     void generate_reports_the_line_count_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<int>("lines");
-        for (const Task& task : CATALOGUE)
-            QTest::newRow(task.id) << task.id << task.lines;
+        for (const shared_test::LineFeeds& expected : shared_test::LINE_FEEDS)
+            QTest::newRow(expected.id) << expected.id << static_cast<int>(expected.line_feeds);
     }
 
     void generate_reports_the_line_count() {
@@ -547,7 +549,7 @@ class GeneratorTest : public QObject {
         QFETCH(int, lines);
         auto g = open_window();
         QVERIFY(g);
-        press_card(*g, id);
+        QVERIFY(press_card(*g, id));
         click(*g, "generate");
         QCOMPARE(status(*g),
                  QStringLiteral("Generated %1 lines. Read it before you run it.").arg(lines));
@@ -591,7 +593,7 @@ class GeneratorTest : public QObject {
         QFETCH(QString, message);
         auto g = open_window();
         QVERIFY(g);
-        press_card(*g, id);
+        QVERIFY(press_card(*g, id));
         click(*g, "generate");
         const QString before = shown(*g);
         QVERIFY(!before.isEmpty());
@@ -619,7 +621,7 @@ class GeneratorTest : public QObject {
         QVERIFY(g);
         if (after_selecting) {
             click(*g, "generate");
-            press_card(*g, QStringLiteral("export-users"));
+            QVERIFY(press_card(*g, QStringLiteral("export-users")));
         }
         const QString path = dir.filePath(QStringLiteral("early.ps1"));
         ui::dialog_seam::set_next_save_answer(path);
@@ -882,7 +884,7 @@ class GeneratorTest : public QObject {
         root->resize(880, 600);
         settle(root);
         for (const Task& task : CATALOGUE) {
-            press_card(*g, QString::fromLatin1(task.id));
+            QVERIFY(press_card(*g, QString::fromLatin1(task.id)));
             QLabel* why = detail_line(*g, "task_why");
             QVERIFY(!why->text().contains(QLatin1Char('\n')));
             QVERIFY(!why->wordWrap());
@@ -1029,7 +1031,7 @@ class GeneratorTest : public QObject {
         QTest::mouseClick(g->fields.at("ou"), Qt::LeftButton);
         QTest::keyClicks(g->fields.at("ou"), QStringLiteral(",DC=org"));
         QCOMPARE(focused(), g->fields.at("ou"));
-        press_card(*g, QStringLiteral("export-users"));
+        QVERIFY(press_card(*g, QStringLiteral("export-users")));
         QCOMPARE(g->current->id, std::string("export-users"));
         QCOMPARE(focused(), card_of(*g, QStringLiteral("export-users")));
         // And from there the keyboard goes on: Down moves to the next card.
@@ -1095,7 +1097,7 @@ class GeneratorTest : public QObject {
         QFETCH(bool, by_keyboard);
         auto g = open_active_window();
         QVERIFY(g);
-        press_card(*g, id);
+        QVERIFY(press_card(*g, id));
         for (const QString& entry : typed)
             set_field(*g, entry.section(QLatin1Char(':'), 0, 0).toUtf8().constData(),
                       entry.section(QLatin1Char(':'), 1));
@@ -1116,7 +1118,7 @@ class GeneratorTest : public QObject {
         auto g = open_active_window();
         QVERIFY(g);
         QVERIFY(ring(*g)->shown_around()); // the start: the keyboard may be next
-        press_card(*g, QStringLiteral("export-users"));
+        QVERIFY(press_card(*g, QStringLiteral("export-users")));
         QVERIFY(!ring(*g)->shown_around());
         QTest::mouseClick(g->fields.at("path"), Qt::LeftButton);
         QTest::keyClicks(focused(), QStringLiteral("\\\\files\\share"));
@@ -1316,10 +1318,10 @@ class GeneratorTest : public QObject {
         ui::dialog_seam::set_next_save_answer(path);
         click(*g, "save");
         QCOMPARE(announced(), QStringList{QStringLiteral("Saved ") + path});
-        press_card(*g, QStringLiteral("export-users"));
+        QVERIFY(press_card(*g, QStringLiteral("export-users")));
         QCOMPARE(announced(), QStringList{});
     }
 };
 
 QTEST_MAIN(GeneratorTest)
-#include "test_generator.moc"
+#include "generator_test.moc"

@@ -1,0 +1,27 @@
+#pragma once
+
+// The number of line feeds in each template's script built with its examples,
+// in catalogue order, shared by the builder's and the window's tests. Counted
+// from the fixtures and the stored bodies, never read from the catalogue, so
+// that a changed template text shows here until its count is updated too.
+
+#include <cstddef>
+
+namespace shared_test {
+
+struct LineFeeds {
+    const char* id;
+    std::size_t line_feeds;
+};
+
+inline constexpr LineFeeds LINE_FEEDS[] = {
+    {"disable-inactive-users", 35}, {"export-group-membership", 28},
+    {"mailbox-permissions", 30},    {"stale-computers", 30},
+    {"large-mailboxes", 22},        {"password-never-expires", 20},
+    {"local-admins", 31},           {"remove-from-all-groups", 29},
+    {"export-users", 22},           {"m365-licences", 33},
+    {"failed-logons", 33},          {"find-files", 22},
+    {"force-password-change", 29},  {"empty-groups", 24},
+};
+
+} // namespace shared_test
