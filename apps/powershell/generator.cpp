@@ -5,12 +5,10 @@
 #include <QClipboard>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSizePolicy>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -39,91 +37,6 @@ constexpr int OUTPUT_LINES = 22;
 QString qtext(const std::string& text) {
     return QString::fromStdString(text);
 }
-
-// A label that asks the window's shared record of measured text how tall it
-// is at a width. Measuring text is costly (it is shaped anew each time),
-// layouts ask the same questions again and again, and every selection builds
-// labels with texts that earlier selections measured already.
-class MeasuredLabel : public QLabel {
-  public:
-    using QLabel::QLabel;
-
-  protected:
-    int measured_height(int width) const {
-        // What decides the height: the font, the wrapping and alignment, the
-        // margins, the width and the text.
-        const QMargins margins = contentsMargins();
-        const QString key = QStringLiteral("%1|%2|%3,%4,%5,%6|%7|%8")
-                                .arg(font().key())
-                                .arg(static_cast<int>(alignment()) | (wordWrap() ? 1 << 30 : 0))
-                                .arg(margins.left())
-                                .arg(margins.top())
-                                .arg(margins.right())
-                                .arg(margins.bottom())
-                                .arg(width)
-                                .arg(text());
-        auto& heights = measured_heights();
-        const auto found = heights.constFind(key);
-        if (found != heights.constEnd()) return found.value();
-        if (heights.size() >= MEASURED_LIMIT) heights.clear();
-        const int height = QLabel::heightForWidth(width);
-        heights.insert(key, height);
-        return height;
-    }
-
-  private:
-    // Enough for every text of the catalogue at a few window widths.
-    static constexpr qsizetype MEASURED_LIMIT = 512;
-
-    static QHash<QString, int>& measured_heights() {
-        static QHash<QString, int> heights;
-        return heights;
-    }
-};
-
-// A label that keeps to one line and never asks for more width than its
-// container has: text beyond the right edge is cut off there. As no layout
-// reads its width, only its height is measured.
-class OneLineLabel : public MeasuredLabel {
-  public:
-    explicit OneLineLabel(QWidget* parent) : MeasuredLabel(parent) {
-        setTextFormat(Qt::PlainText);
-        setSizePolicy(QSizePolicy::Ignored, sizePolicy().verticalPolicy());
-    }
-
-    QSize sizeHint() const override { return {0, measured_height(QWIDGETSIZE_MAX)}; }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-};
-
-// A label that wraps between words at the width its layout gives it.
-class WrappingLabel : public MeasuredLabel {
-  public:
-    explicit WrappingLabel(QWidget* parent) : MeasuredLabel(parent) {
-        setTextFormat(Qt::PlainText);
-        setWordWrap(true);
-    }
-
-    int heightForWidth(int width) const override { return measured_height(width); }
-};
-
-// A word-wrapping label at most `wrap_at` pixels wide, in a column that
-// always gives it that width (the picker's width is fixed). It is measured
-// at `wrap_at` only, and tells layouts that its height does not depend on
-// the width offered.
-class WrappedLabel : public MeasuredLabel {
-  public:
-    WrappedLabel(QWidget* parent, int wrap_at) : MeasuredLabel(parent), wrap_at_(wrap_at) {
-        setWordWrap(true);
-        setMaximumWidth(wrap_at);
-    }
-
-    bool hasHeightForWidth() const override { return false; }
-    QSize sizeHint() const override { return {wrap_at_, measured_height(wrap_at_)}; }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-  private:
-    int wrap_at_;
-};
 
 } // namespace
 
@@ -231,7 +144,7 @@ QFrame* Generator::_template_button(QWidget* parent, const psgen::TemplateSummar
     inner_layout->setContentsMargins(12, 9, 12, 9);
     card_column->addWidget(inner);
 
-    auto* name = ui::named(ui::painted_label(new WrappedLabel(inner, NAME_WRAP), qtext(t.name),
+    auto* name = ui::named(ui::painted_label(new ui::WrappedLabel(inner, NAME_WRAP), qtext(t.name),
                                              theme::INK, theme::CARD, theme::FONT_B),
                            QStringLiteral("picker_card_name"));
     auto* tag = ui::named(ui::painted_label(new QLabel(inner), tag_text,
@@ -274,27 +187,28 @@ void Generator::select(const psgen::TemplateSummary& t) {
 void Generator::fill_detail(const psgen::TemplateSummary& t) {
     QVBoxLayout* layout = ui::column_of(detail);
 
-    layout->addWidget(ui::named(ui::painted_label(new OneLineLabel(detail), qtext(t.name),
+    layout->addWidget(ui::named(ui::painted_label(new ui::OneLineLabel(detail), qtext(t.name),
                                                   theme::INK, theme::GROUND, ui::heading_font(12)),
                                 QStringLiteral("task_heading")));
     layout->addSpacing(4);
-    layout->addWidget(
-        ui::named(ui::painted_label(new OneLineLabel(detail), qtext(psgen::why_as_one_line(t.why)),
-                                    theme::INK_2, theme::GROUND, theme::FONT),
-                  QStringLiteral("task_why")));
+    layout->addWidget(ui::named(ui::painted_label(new ui::OneLineLabel(detail),
+                                                  qtext(psgen::why_as_one_line(t.why)),
+                                                  theme::INK_2, theme::GROUND, theme::FONT),
+                                QStringLiteral("task_why")));
     layout->addSpacing(4);
-    layout->addWidget(
-        ui::named(ui::painted_label(new OneLineLabel(detail), texts::requirement(qtext(t.needs)),
-                                    theme::INK_3, theme::GROUND, theme::MONO_S),
-                  QStringLiteral("task_needs")));
+    layout->addWidget(ui::named(ui::painted_label(new ui::OneLineLabel(detail),
+                                                  texts::requirement(qtext(t.needs)), theme::INK_3,
+                                                  theme::GROUND, theme::MONO_S),
+                                QStringLiteral("task_needs")));
 
     if (t.destructive) {
         // The safety warning must stay readable in a narrow window: it wraps
         // instead of being cut off at the pane's edge.
         layout->addSpacing(6);
-        layout->addWidget(ui::named(ui::painted_label(new WrappingLabel(detail), texts::warning(),
-                                                      theme::AMBER, theme::GROUND, theme::FONT_SUB),
-                                    QStringLiteral("task_warning")));
+        layout->addWidget(
+            ui::named(ui::painted_label(new ui::WrappingLabel(detail), texts::warning(),
+                                        theme::AMBER, theme::GROUND, theme::FONT_SUB),
+                      QStringLiteral("task_warning")));
     }
 }
 

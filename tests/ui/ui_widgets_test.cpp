@@ -263,6 +263,47 @@ class WidgetsTest : public QObject {
         QCOMPARE(pixel(label, {label->width() - 1, 0}), colour(theme::CARD));
     }
 
+    // --- measured labels ---------------------------------------------------
+
+    // The shared record answers as QLabel would measure, and a change of
+    // text, font or margins is measured anew instead of read from it.
+    void measured_labels_are_as_tall_as_qlabel_measures() {
+        const QString long_text =
+            QStringLiteral("A sentence long enough to wrap over a few lines at narrow widths.");
+        QWidget parent;
+        auto* wrapping = new ui::WrappingLabel(&parent);
+        QLabel plain;
+        plain.setTextFormat(Qt::PlainText);
+        plain.setWordWrap(true);
+        const auto same_height = [&](int width) {
+            return wrapping->heightForWidth(width) == plain.heightForWidth(width);
+        };
+        for (const QString& text : {long_text, long_text + long_text, QStringLiteral("Short")}) {
+            wrapping->setText(text);
+            plain.setText(text);
+            for (int width : {80, 200, 600})
+                QVERIFY2(same_height(width),
+                         qPrintable(QStringLiteral("%1 at %2").arg(text).arg(width)));
+        }
+        wrapping->setFont(ui::qfont(theme::FONT_H));
+        plain.setFont(ui::qfont(theme::FONT_H));
+        QVERIFY(same_height(200));
+        wrapping->setContentsMargins(0, 8, 0, 2);
+        plain.setContentsMargins(0, 8, 0, 2);
+        QVERIFY(same_height(200));
+
+        auto* one_line = new ui::OneLineLabel(&parent);
+        one_line->setText(long_text);
+        QCOMPARE(one_line->sizeHint(), QSize(0, QLabel(long_text).sizeHint().height()));
+        auto* wrapped = new ui::WrappedLabel(&parent, 120);
+        wrapped->setText(long_text);
+        plain.setFont(wrapped->font());
+        plain.setContentsMargins(0, 0, 0, 0);
+        plain.setText(long_text);
+        QCOMPARE(wrapped->sizeHint(), QSize(120, plain.heightForWidth(120)));
+        QVERIFY(!wrapped->hasHeightForWidth());
+    }
+
     // --- bare layouts and clearing -----------------------------------------
 
     // Two widgets 30 pixels tall (or wide) touch each other at the
