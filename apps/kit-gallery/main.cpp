@@ -23,10 +23,7 @@ namespace {
 
 QWidget* column(QWidget* parent, const QString& title) {
     auto* box = new QWidget(parent);
-    auto* lines = new QVBoxLayout(box);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(0);
-    lines->addWidget(ui::heading(box, title));
+    ui::column_of(box)->addWidget(ui::heading(box, title));
     return box;
 }
 
@@ -36,7 +33,7 @@ QWidget* fields(QWidget* parent) {
               QStringLiteral("OU=Staff,DC=example,DC=com"));
     ui::field(box, QStringLiteral("Password (masked)"), QStringLiteral("secret"), 32,
               QStringLiteral("\u2022"));
-    auto* lines = static_cast<QVBoxLayout*>(box->layout());
+    QVBoxLayout* lines = ui::column_of(box);
     QLabel* note = ui::label(box, QStringLiteral("A label in INK_3 and MONO_S,\nover two lines."),
                              theme::INK_3, theme::MONO_S);
     note->setContentsMargins(0, 8, 0, 0);
@@ -47,7 +44,7 @@ QWidget* fields(QWidget* parent) {
 
 QWidget* buttons(QWidget* parent, ui::App& app) {
     QWidget* box = column(parent, QStringLiteral("Buttons"));
-    auto* lines = static_cast<QVBoxLayout*>(box->layout());
+    QVBoxLayout* lines = ui::column_of(box);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 8, 0, 8);
     row->setSpacing(8);
@@ -111,7 +108,7 @@ QWidget* text_box(QWidget* parent) {
         text += QStringLiteral("Write-Output \"line %1 of the mono box\"\n").arg(line);
     mono.text->setPlainText(text);
     mono.outer->setContentsMargins(0, 0, 0, 0);
-    auto* lines = static_cast<QVBoxLayout*>(box->layout());
+    QVBoxLayout* lines = ui::column_of(box);
     lines->addSpacing(8);
     lines->addWidget(mono.outer, 1);
     return box;
@@ -155,9 +152,7 @@ int main(int argc, char** argv) {
     app.badge(QStringLiteral("Offline \u00B7 generation only"), theme::GOOD);
     app.badge(QStringLiteral("Kit gallery"), theme::CYAN);
 
-    auto* page = new QVBoxLayout(app.body);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    QVBoxLayout* page = ui::column_of(app.body);
     auto* top = new QHBoxLayout;
     top->setSpacing(24);
     top->addWidget(fields(app.body), 1);

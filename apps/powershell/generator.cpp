@@ -3,24 +3,19 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QClipboard>
-#include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSizePolicy>
 #include <QTextDocument>
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
-#include <utility>
 
 #include "apps/powershell/task_card.h"
+#include "apps/powershell/texts.h"
 #include "tvbase/files.h"
 
 namespace tarnvale::powershell {
@@ -30,15 +25,6 @@ namespace theme = tvbase::theme;
 namespace ui = tvbase::ui;
 
 namespace {
-
-const QString TITLE = QStringLiteral("PowerShell Generator");
-const QString TAGLINE = QStringLiteral("Ready-to-review scripts for Active Directory, Exchange and "
-                                       "Microsoft 365. Nothing is ever executed here.");
-const QString BADGE = QStringLiteral("Offline \u00B7 generation only");
-const QString OPENING = QStringLiteral("Pick a task, fill in the blanks, press Generate.");
-const QString WARNING = QStringLiteral("This one changes things. It is generated with -WhatIf on, "
-                                       "so the first run only reports what it would do.");
-const QString GENERATE_FIRST = QStringLiteral("Generate it first.");
 
 constexpr int WIDTH = 1120;
 constexpr int HEIGHT = 800;
@@ -52,175 +38,19 @@ QString qtext(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// The container's top-to-bottom layout, made on first use without margins or
-// spacing of its own, so that every gap in this window is an explicit one.
-QVBoxLayout* column_of(QWidget* container) {
-    if (auto* column = qobject_cast<QVBoxLayout*>(container->layout())) return column;
-    auto* column = new QVBoxLayout(container);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    return column;
-}
-
-QWidget* plain_container(QWidget* parent, const QString& name) {
-    QFrame* container = ui::panel(parent, ui::Surface::ground);
-    container->setObjectName(name);
-    return container;
-}
-
-// Destroys every widget and gap inside the container's layout.
-void empty(QWidget* container) {
-    QLayout* layout = column_of(container);
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
-
-void paint_on_card(QLabel* label, const QString& name, std::string_view colour,
-                   const theme::Font& font) {
-    label->setObjectName(name);
-    ui::paint_label(label, colour, theme::CARD, font);
-}
-
-// A label that asks the window's shared record of measured text how tall it
-// is at a width. Measuring text is costly (it is shaped anew each time),
-// layouts ask the same questions again and again, and every selection builds
-// labels with texts that earlier selections measured already.
-class MeasuredLabel : public QLabel {
-  public:
-    using QLabel::QLabel;
-
-  protected:
-    int measured_height(int width) const {
-        // What decides the height: the font, the wrapping and alignment, the
-        // margins, the width and the text.
-        const QMargins margins = contentsMargins();
-        const QString key = QStringLiteral("%1|%2|%3,%4,%5,%6|%7|%8")
-                                .arg(font().key())
-                                .arg(static_cast<int>(alignment()) | (wordWrap() ? 1 << 30 : 0))
-                                .arg(margins.left())
-                                .arg(margins.top())
-                                .arg(margins.right())
-                                .arg(margins.bottom())
-                                .arg(width)
-                                .arg(text());
-        auto& heights = measured_heights();
-        const auto found = heights.constFind(key);
-        if (found != heights.constEnd()) return found.value();
-        if (heights.size() >= MEASURED_LIMIT) heights.clear();
-        const int height = QLabel::heightForWidth(width);
-        heights.insert(key, height);
-        return height;
-    }
-
-  private:
-    // Enough for every text of the catalogue at a few window widths.
-    static constexpr qsizetype MEASURED_LIMIT = 512;
-
-    static QHash<QString, int>& measured_heights() {
-        static QHash<QString, int> heights;
-        return heights;
-    }
-};
-
-// A label that keeps to one line and never asks for more width than its
-// container has: text beyond the right edge is cut off there. As no layout
-// reads its width, only its height is measured.
-class OneLineLabel : public MeasuredLabel {
-  public:
-    explicit OneLineLabel(QWidget* parent) : MeasuredLabel(parent) {
-        setTextFormat(Qt::PlainText);
-        setSizePolicy(QSizePolicy::Ignored, sizePolicy().verticalPolicy());
-    }
-
-    QSize sizeHint() const override { return {0, measured_height(QWIDGETSIZE_MAX)}; }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-};
-
-// A label that wraps between words at the width its layout gives it.
-class WrappingLabel : public MeasuredLabel {
-  public:
-    explicit WrappingLabel(QWidget* parent) : MeasuredLabel(parent) {
-        setTextFormat(Qt::PlainText);
-        setWordWrap(true);
-    }
-
-    int heightForWidth(int width) const override { return measured_height(width); }
-};
-
-// A word-wrapping label at most `wrap_at` pixels wide, in a column that
-// always gives it that width (the picker's width is fixed). It is measured
-// at `wrap_at` only, and tells layouts that its height does not depend on
-// the width offered.
-class WrappedLabel : public MeasuredLabel {
-  public:
-    WrappedLabel(QWidget* parent, int wrap_at) : MeasuredLabel(parent), wrap_at_(wrap_at) {
-        setWordWrap(true);
-        setMaximumWidth(wrap_at);
-    }
-
-    bool hasHeightForWidth() const override { return false; }
-    QSize sizeHint() const override { return {wrap_at_, measured_height(wrap_at_)}; }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-  private:
-    int wrap_at_;
-};
-
-// A label of the detail pane on GROUND, of kind `Label`.
-template <typename Label>
-Label* detail_label(QWidget* pane, const QString& name, const QString& text,
-                    std::string_view colour, const theme::Font& font) {
-    auto* label = new Label(pane);
-    label->setObjectName(name);
-    label->setText(text);
-    ui::paint_label(label, colour, theme::GROUND, font);
-    return label;
-}
-
-QFrame* card_box(QFrame* box, const QString& name, bool bordered) {
-    ui::set_surface(box, bordered ? ui::Surface::bordered_card : ui::Surface::card);
-    box->setObjectName(name);
-    return box;
-}
-
-// Calls `on_press` for a press of the left mouse button on any widget it is
-// installed on, and swallows that press so that one click selects once.
-class LeftPress : public QObject {
-  public:
-    LeftPress(QObject* owner, std::function<void()> on_press)
-        : QObject(owner), on_press_(std::move(on_press)) {}
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonPress &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            on_press_();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    std::function<void()> on_press_;
-};
-
 } // namespace
 
-Generator::Generator() : app(TITLE, TAGLINE, WIDTH, HEIGHT) {
-    app.badge(BADGE, theme::GOOD);
+Generator::Generator() : app(texts::title(), texts::tagline(), WIDTH, HEIGHT) {
+    app.badge(texts::badge(), theme::GOOD);
     templates = psgen::list_templates();
 
-    auto* columns = new QHBoxLayout(app.body);
-    columns->setContentsMargins(0, 0, 0, 0);
-    columns->setSpacing(0);
+    QHBoxLayout* columns = ui::row_of(app.body);
     columns->addWidget(build_picker_column(app.body));
     columns->addSpacing(COLUMN_GAP);
     columns->addWidget(build_task_column(app.body), 1);
 
     select(templates.front());
-    app.say(OPENING);
+    app.say(texts::opening());
     // Tab follows the screen: picker, fields, the three buttons, the script,
     // the link. The fields join this order at every selection.
     QWidget::setTabOrder(out, app.link);
@@ -228,13 +58,14 @@ Generator::Generator() : app(TITLE, TAGLINE, WIDTH, HEIGHT) {
 }
 
 QWidget* Generator::build_picker_column(QWidget* parent) {
-    QWidget* column = plain_container(parent, QStringLiteral("picker_column"));
+    QWidget* column =
+        ui::named(ui::panel(parent, ui::Surface::ground), QStringLiteral("picker_column"));
     column->setFixedWidth(PICKER_WIDTH);
-    QVBoxLayout* layout = column_of(column);
+    QVBoxLayout* layout = ui::column_of(column);
 
     QLabel* caption =
-        ui::label(column, QStringLiteral("Choose a task"), theme::INK_2, theme::FONT_B);
-    caption->setObjectName(QStringLiteral("picker_caption"));
+        ui::named(ui::label(column, texts::choose_a_task(), theme::INK_2, theme::FONT_B),
+                  QStringLiteral("picker_caption"));
     layout->addWidget(caption, 0, Qt::AlignLeft);
     layout->addSpacing(6);
 
@@ -248,13 +79,14 @@ QWidget* Generator::build_picker_column(QWidget* parent) {
 }
 
 QWidget* Generator::build_task_column(QWidget* parent) {
-    QWidget* column = plain_container(parent, QStringLiteral("task_column"));
-    QVBoxLayout* layout = column_of(column);
+    QWidget* column =
+        ui::named(ui::panel(parent, ui::Surface::ground), QStringLiteral("task_column"));
+    QVBoxLayout* layout = ui::column_of(column);
 
-    detail = plain_container(column, QStringLiteral("detail"));
-    column_of(detail);
-    params = plain_container(column, QStringLiteral("params"));
-    column_of(params);
+    detail = ui::named(ui::panel(column, ui::Surface::ground), QStringLiteral("detail"));
+    ui::column_of(detail);
+    params = ui::named(ui::panel(column, ui::Surface::ground), QStringLiteral("params"));
+    ui::column_of(params);
 
     layout->addWidget(detail);
     layout->addSpacing(8);
@@ -264,27 +96,25 @@ QWidget* Generator::build_task_column(QWidget* parent) {
     layout->addSpacing(10);
 
     const ui::MonoBox box = ui::mono_box(column, OUTPUT_LINES, ui::Wrap::none);
-    box.outer->setObjectName(QStringLiteral("output_box"));
-    out = box.text;
-    out->setObjectName(QStringLiteral("output"));
-    out->setAccessibleName(QStringLiteral("Script"));
+    ui::named(box.outer, QStringLiteral("output_box"));
+    out = ui::named(box.text, QStringLiteral("output"));
+    out->setAccessibleName(texts::script());
     layout->addWidget(box.outer, 1);
     return column;
 }
 
 QWidget* Generator::build_button_row(QWidget* parent) {
-    QWidget* row = plain_container(parent, QStringLiteral("actions"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QWidget* row = ui::named(ui::panel(parent, ui::Surface::ground), QStringLiteral("actions"));
+    QHBoxLayout* layout = ui::row_of(row);
 
-    QPushButton* generate_button = ui::button(
-        row, QStringLiteral("Generate"), [this] { generate(); }, true);
-    generate_button->setObjectName(QStringLiteral("generate"));
-    QPushButton* copy_button = ui::button(row, QStringLiteral("Copy"), [this] { copy(); });
-    copy_button->setObjectName(QStringLiteral("copy"));
-    QPushButton* save_button = ui::button(row, QStringLiteral("Save as .ps1"), [this] { save(); });
-    save_button->setObjectName(QStringLiteral("save"));
+    QPushButton* generate_button =
+        ui::named(ui::button(
+                      row, texts::generate(), [this] { generate(); }, true),
+                  QStringLiteral("generate"));
+    QPushButton* copy_button =
+        ui::named(ui::button(row, texts::copy(), [this] { copy(); }), QStringLiteral("copy"));
+    QPushButton* save_button =
+        ui::named(ui::button(row, texts::save(), [this] { save(); }), QStringLiteral("save"));
 
     layout->addWidget(generate_button);
     layout->addSpacing(8);
@@ -296,35 +126,40 @@ QWidget* Generator::build_button_row(QWidget* parent) {
 }
 
 QFrame* Generator::_template_button(QWidget* parent, const psgen::TemplateSummary& t) {
-    const QString tag_text =
-        t.destructive ? QStringLiteral("CHANGES THINGS") : QStringLiteral("READS ONLY");
-    auto* card = new TaskCard(parent, qtext(t.name), tag_text, [this, t] { select(t); });
-    card_box(card, QStringLiteral("picker_card"), true);
+    const QString tag_text = t.destructive ? texts::changes_things() : texts::reads_only();
+    const QString spoken_tag =
+        t.destructive ? texts::changes_things_spoken() : texts::reads_only_spoken();
+    auto* card =
+        ui::named(new TaskCard(parent, qtext(t.name), spoken_tag, [this, t] { select(t); }),
+                  QStringLiteral("picker_card"));
+    ui::set_surface(card, ui::Surface::bordered_card);
     card->setProperty("template_id", qtext(t.id));
     cards_.push_back(card);
     card->setCursor(Qt::PointingHandCursor);
-    column_of(card);
+    QVBoxLayout* card_column = ui::column_of(card);
 
-    QFrame* inner = card_box(new QFrame(card), QStringLiteral("picker_card_inner"), false);
-    QVBoxLayout* inner_layout = column_of(inner);
+    QFrame* inner =
+        ui::named(ui::panel(card, ui::Surface::card), QStringLiteral("picker_card_inner"));
+    QVBoxLayout* inner_layout = ui::column_of(inner);
     inner_layout->setContentsMargins(12, 9, 12, 9);
-    column_of(card)->addWidget(inner);
+    card_column->addWidget(inner);
 
-    auto* name = new WrappedLabel(inner, NAME_WRAP);
-    name->setText(qtext(t.name));
-    paint_on_card(name, QStringLiteral("picker_card_name"), theme::INK, theme::FONT_B);
-    auto* tag = new QLabel(tag_text, inner);
-    paint_on_card(tag, QStringLiteral("picker_card_tag"),
-                  t.destructive ? theme::AMBER : theme::GOOD, theme::MONO_S);
+    auto* name = ui::named(ui::painted_label(new ui::WrappedLabel(inner, NAME_WRAP), qtext(t.name),
+                                             theme::INK, theme::CARD, theme::FONT_B),
+                           QStringLiteral("picker_card_name"));
+    auto* tag = ui::named(ui::painted_label(new QLabel(inner), tag_text,
+                                            t.destructive ? theme::AMBER : theme::GOOD, theme::CARD,
+                                            theme::MONO_S),
+                          QStringLiteral("picker_card_tag"));
     inner_layout->addWidget(name);
     inner_layout->addSpacing(3);
     inner_layout->addWidget(tag);
 
-    auto* press = new LeftPress(card, [card] { card->activate(); });
-    for (QWidget* part : std::array<QWidget*, 4>{card, inner, name, tag})
-        part->installEventFilter(press);
+    // A press on the card or any part of it selects once.
+    ui::on_press(
+        {card, inner, name, tag}, [card] { card->activate(); }, ui::Press::swallow);
 
-    QVBoxLayout* list = column_of(parent);
+    QVBoxLayout* list = ui::column_of(parent);
     list->addWidget(card);
     list->addSpacing(6);
     return card;
@@ -339,8 +174,8 @@ void Generator::select(const psgen::TemplateSummary& t) {
     // each such show lays the window out again.
     detail->hide();
     params->hide();
-    empty(detail);
-    empty(params);
+    ui::clear_container(detail);
+    ui::clear_container(params);
     fields.clear();
     fill_detail(t);
     fill_params(t);
@@ -350,25 +185,30 @@ void Generator::select(const psgen::TemplateSummary& t) {
 }
 
 void Generator::fill_detail(const psgen::TemplateSummary& t) {
-    QVBoxLayout* layout = column_of(detail);
+    QVBoxLayout* layout = ui::column_of(detail);
 
-    layout->addWidget(detail_label<OneLineLabel>(detail, QStringLiteral("task_heading"),
-                                                 qtext(t.name), theme::INK, ui::heading_font(12)));
+    layout->addWidget(ui::named(ui::painted_label(new ui::OneLineLabel(detail), qtext(t.name),
+                                                  theme::INK, theme::GROUND, ui::heading_font(12)),
+                                QStringLiteral("task_heading")));
     layout->addSpacing(4);
-    layout->addWidget(detail_label<OneLineLabel>(detail, QStringLiteral("task_why"),
-                                                 qtext(psgen::why_as_one_line(t.why)), theme::INK_2,
-                                                 theme::FONT));
+    layout->addWidget(ui::named(ui::painted_label(new ui::OneLineLabel(detail),
+                                                  qtext(psgen::why_as_one_line(t.why)),
+                                                  theme::INK_2, theme::GROUND, theme::FONT),
+                                QStringLiteral("task_why")));
     layout->addSpacing(4);
-    layout->addWidget(detail_label<OneLineLabel>(detail, QStringLiteral("task_needs"),
-                                                 QStringLiteral("Requires: ") + qtext(t.needs),
-                                                 theme::INK_3, theme::MONO_S));
+    layout->addWidget(ui::named(ui::painted_label(new ui::OneLineLabel(detail),
+                                                  texts::requirement(qtext(t.needs)), theme::INK_3,
+                                                  theme::GROUND, theme::MONO_S),
+                                QStringLiteral("task_needs")));
 
     if (t.destructive) {
         // The safety warning must stay readable in a narrow window: it wraps
         // instead of being cut off at the pane's edge.
         layout->addSpacing(6);
-        layout->addWidget(detail_label<WrappingLabel>(detail, QStringLiteral("task_warning"),
-                                                      WARNING, theme::AMBER, theme::FONT_SUB));
+        layout->addWidget(
+            ui::named(ui::painted_label(new ui::WrappingLabel(detail), texts::warning(),
+                                        theme::AMBER, theme::GROUND, theme::FONT_SUB),
+                      QStringLiteral("task_warning")));
     }
 }
 
@@ -432,8 +272,7 @@ void Generator::generate() {
     }
     show_output(qtext(script));
     const auto lines = std::count(script.begin(), script.end(), '\n');
-    app.say(QStringLiteral("Generated %1 lines. Read it before you run it.").arg(lines),
-            theme::GOOD);
+    app.say(texts::generated(lines), theme::GOOD);
 }
 
 QString Generator::_script() const {
@@ -445,23 +284,23 @@ QString Generator::_script() const {
 void Generator::copy() {
     const QString script = _script();
     if (script.isEmpty()) {
-        app.say(GENERATE_FIRST, theme::AMBER);
+        app.say(texts::generate_first(), theme::AMBER);
         return;
     }
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(script);
-    app.say(QStringLiteral("Copied to the clipboard."), theme::GOOD);
+    app.say(texts::copied(), theme::GOOD);
 }
 
 void Generator::save() {
     const QString script = _script();
     if (script.isEmpty()) {
-        app.say(GENERATE_FIRST, theme::AMBER);
+        app.say(texts::generate_first(), theme::AMBER);
         return;
     }
     const QString answer =
-        ui::save_dialog(qtext(current->id) + QStringLiteral(".ps1"), QStringLiteral("PowerShell"));
+        ui::save_dialog(qtext(current->id) + QStringLiteral(".ps1"), texts::powershell_files());
     if (answer.isEmpty()) return;
 
     const QString path = qtext(psgen::with_ps1_suffix(answer.toStdString()));
@@ -470,12 +309,11 @@ void Generator::save() {
                                       psgen::ps1_file_bytes(script.toStdString()));
     } catch (const std::filesystem::filesystem_error& error) {
         // The write is atomic: whatever was at the path before is still there.
-        app.say(QStringLiteral("Could not save %1: %2")
-                    .arg(path, QString::fromStdString(error.code().message())),
+        app.say(texts::could_not_save(path, QString::fromStdString(error.code().message())),
                 theme::BAD);
         return;
     }
-    app.say(QStringLiteral("Saved ") + path, theme::GOOD);
+    app.say(texts::saved(path), theme::GOOD);
 }
 
 int _entry_powershell() {

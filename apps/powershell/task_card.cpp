@@ -18,12 +18,6 @@ namespace {
 // Space between cards, kept in view above and below a focused card.
 constexpr int CARD_GAP = 6;
 
-// "CHANGES THINGS" read as "Changes things".
-QString sentence_case(const QString& tag) {
-    const QString lower = tag.toLower();
-    return lower.left(1).toUpper() + lower.mid(1);
-}
-
 QList<TaskCard*> cards_beside(const TaskCard* card) {
     return card->parentWidget()->findChildren<TaskCard*>(QString(), Qt::FindDirectChildrenOnly);
 }
@@ -83,7 +77,7 @@ void install_card_interface() {
 
 } // namespace
 
-TaskCard::TaskCard(QWidget* parent, const QString& name, const QString& tag,
+TaskCard::TaskCard(QWidget* parent, const QString& name, const QString& spoken_tag,
                    std::function<void()> on_activate)
     : QFrame(parent), on_activate_(std::move(on_activate)) {
     install_card_interface();
@@ -91,7 +85,7 @@ TaskCard::TaskCard(QWidget* parent, const QString& name, const QString& tag,
     // A card fills the picker's width: a ring around it would be cut off.
     tvbase::ui::FocusRing::ring_inside(this);
     setAccessibleName(name);
-    setAccessibleDescription(sentence_case(tag));
+    setAccessibleDescription(spoken_tag);
 }
 
 void TaskCard::activate() {

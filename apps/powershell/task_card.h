@@ -18,9 +18,10 @@ class TaskCard : public QFrame {
     Q_OBJECT
 
   public:
-    // `tag` is the card's visible tag ("CHANGES THINGS" or "READS ONLY");
-    // `on_activate` is what a left press, Space and Enter do.
-    TaskCard(QWidget* parent, const QString& name, const QString& tag,
+    // `spoken_tag` is the card's tag as a screen reader reads it ("Changes
+    // things" for "CHANGES THINGS"); `on_activate` is what a left press,
+    // Space and Enter do.
+    TaskCard(QWidget* parent, const QString& name, const QString& spoken_tag,
              std::function<void()> on_activate);
 
     void activate();

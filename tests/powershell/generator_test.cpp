@@ -11,11 +11,13 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QTranslator>
 #include <QWindow>
 
 #include <cmath>
@@ -24,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <tuple>
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -307,6 +310,18 @@ QStringList names_of(const QList<QWidget*>& widgets) {
         names.append(name_of(widget));
     return names;
 }
+
+// A translation of the window's texts that puts each in brackets, and
+// leaves every other text as it is.
+class Bracketing : public QTranslator {
+  public:
+    QString translate(const char* context, const char* source, const char* = nullptr,
+                      int = -1) const override {
+        if (qstrcmp(context, "Generator") != 0) return {};
+        return QLatin1Char('[') + QString::fromUtf8(source) + QLatin1Char(']');
+    }
+    bool isEmpty() const override { return false; }
+};
 
 } // namespace
 
@@ -1340,6 +1355,64 @@ class GeneratorTest : public QObject {
         QCOMPARE(announced(), QStringList{QStringLiteral("Saved ") + path});
         QVERIFY(press_card(*g, QStringLiteral("export-users")));
         QCOMPARE(announced(), QStringList{});
+    }
+
+    // Every text of the window goes through the translation in place.
+    void a_translation_reaches_every_text_of_the_window() {
+        Bracketing bracketing;
+        QCoreApplication::installTranslator(&bracketing);
+        const auto uninstall =
+            qScopeGuard([&] { QCoreApplication::removeTranslator(&bracketing); });
+        auto g = open_window();
+        QVERIFY(g);
+        QWidget* root = g->app.root;
+        QCOMPARE(root->windowTitle(), QStringLiteral("Tarnvale [PowerShell Generator]"));
+        QCOMPARE(root->findChild<QLabel*>(QStringLiteral("tagline"))->text(),
+                 QStringLiteral("[Ready-to-review scripts for Active Directory, Exchange and "
+                                "Microsoft 365. Nothing is ever executed here.]"));
+        QCOMPARE(g->app.head_right->findChild<QLabel*>()->text(),
+                 QStringLiteral("[Offline \u00B7 generation only]"));
+        QCOMPARE(g->app.status->text(),
+                 QStringLiteral("[Pick a task, fill in the blanks, press Generate.]"));
+        QCOMPARE(root->findChild<QLabel*>(QStringLiteral("picker_caption"))->text(),
+                 QStringLiteral("[Choose a task]"));
+        QCOMPARE(detail_line(*g, "task_needs")->text(),
+                 QStringLiteral("[Requires: ActiveDirectory module, rights to disable users]"));
+        QCOMPARE(detail_line(*g, "task_warning")->text(),
+                 QLatin1Char('[') + WARNING + QLatin1Char(']'));
+        QCOMPARE(button(*g, "generate")->text(), QStringLiteral("[Generate]"));
+        QCOMPARE(button(*g, "copy")->text(), QStringLiteral("[Copy]"));
+        QCOMPARE(button(*g, "save")->text(), QStringLiteral("[Save as .ps1]"));
+        QCOMPARE(g->out->accessibleName(), QStringLiteral("[Script]"));
+        for (const auto& [id, tag, spoken] :
+             {std::tuple{"disable-inactive-users", "[CHANGES THINGS]", "[Changes things]"},
+              std::tuple{"export-users", "[READS ONLY]", "[Reads only]"}}) {
+            QFrame* card = card_of(*g, QString::fromLatin1(id));
+            QCOMPARE(card->findChild<QLabel*>(QStringLiteral("picker_card_tag"))->text(),
+                     QString::fromLatin1(tag));
+            QCOMPARE(card->accessibleDescription(), QString::fromLatin1(spoken));
+        }
+
+        click(*g, "copy");
+        QCOMPARE(g->app.status->text(), QStringLiteral("[Generate it first.]"));
+        click(*g, "generate");
+        QCOMPARE(g->app.status->text(),
+                 QStringLiteral("[Generated 35 lines. Read it before you run it.]"));
+        click(*g, "copy");
+        QCOMPARE(g->app.status->text(), QStringLiteral("[Copied to the clipboard.]"));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("translated.ps1"));
+        ui::dialog_seam::set_next_save_answer(path);
+        click(*g, "save");
+        QCOMPARE(g->app.status->text(), QStringLiteral("[Saved %1]").arg(path));
+        const QString blocked = dir.filePath(QStringLiteral("missing/blocked.ps1"));
+        ui::dialog_seam::set_next_save_answer(blocked);
+        click(*g, "save");
+        const QString why = QString::fromStdString(
+            std::make_error_code(std::errc::no_such_file_or_directory).message());
+        QCOMPARE(g->app.status->text(),
+                 QStringLiteral("[Could not save %1: %2]").arg(blocked, why));
     }
 };
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -76,6 +77,20 @@ bool window_shows_colour_in(QWidget* window, const QRect& area, const QColor& wa
             if (QColor(shown.pixel(x, y)) == wanted) return true;
     return false;
 }
+
+// A widget that counts the left presses it is given, and like a plain
+// widget passes every press on to its parent.
+class PressCounter : public QWidget {
+  public:
+    using QWidget::QWidget;
+    int presses = 0;
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) ++presses;
+        QWidget::mousePressEvent(event);
+    }
+};
 
 } // namespace
 
@@ -431,6 +446,41 @@ class AppTest : public QObject {
         QTest::mouseRelease(link, Qt::LeftButton);
         QDesktopServices::unsetUrlHandler(site.scheme());
         QCOMPARE(opened, QList<QUrl>{site});
+    }
+
+    // A press handler for a part and the part inside it, and a sibling
+    // outside the set: passed on, a press on the inner part reaches the
+    // outer one too and acts twice; swallowed, it acts once and no part
+    // sees it.
+    void on_press_acts_on_left_presses_on_its_widgets_data() {
+        QTest::addColumn<ui::Press>("press");
+        QTest::addColumn<int>("actions_for_inner");
+        QTest::addColumn<int>("seen_by_outer");
+        QTest::newRow("passed on") << ui::Press::pass_on << 2 << 2;
+        QTest::newRow("swallowed") << ui::Press::swallow << 1 << 0;
+    }
+    void on_press_acts_on_left_presses_on_its_widgets() {
+        QFETCH(ui::Press, press);
+        QFETCH(int, actions_for_inner);
+        QFETCH(int, seen_by_outer);
+        QWidget window;
+        auto* outer = new PressCounter(&window);
+        auto* inner = new PressCounter(outer);
+        auto* beside = new PressCounter(&window);
+        int actions = 0;
+        ui::on_press(
+            {outer, inner}, [&actions] { ++actions; }, press);
+        QTest::mousePress(inner, Qt::RightButton);
+        QCOMPARE(actions, 0);
+        QTest::mousePress(inner, Qt::LeftButton);
+        QCOMPARE(actions, actions_for_inner);
+        QTest::mousePress(outer, Qt::LeftButton);
+        QCOMPARE(actions, actions_for_inner + 1);
+        QCOMPARE(outer->presses, seen_by_outer);
+        QCOMPARE(inner->presses, press == ui::Press::swallow ? 0 : 1);
+        QTest::mousePress(beside, Qt::LeftButton);
+        QCOMPARE(actions, actions_for_inner + 1);
+        QCOMPARE(beside->presses, 1);
     }
 
     void the_link_opens_the_site_on_space_or_enter_data() {

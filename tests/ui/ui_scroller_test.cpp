@@ -306,6 +306,28 @@ class ScrollerTest : public QObject {
         QTRY_COMPARE(area->bar->maximum(), stage.end());
     }
 
+    // A list of items with gaps between them, as the picker builds it,
+    // leaves nothing in the column: new content sits at the top alone.
+    void clear_takes_the_gaps_between_items_along() {
+        Stage stage;
+        QVERIFY(stage.settled());
+        ui::Scroller* area = stage.areas[0];
+        auto* column = static_cast<QVBoxLayout*>(area->inner->layout());
+        for (int i = 0; i < 3; ++i) {
+            column->addSpacing(6);
+            auto* item = new QWidget(area->inner);
+            item->setFixedHeight(40);
+            column->addWidget(item);
+        }
+        area->clear();
+        QCOMPARE(column->count(), 0);
+        auto* content = new QWidget(area->inner);
+        content->setFixedHeight(40);
+        column->addWidget(content);
+        QTRY_COMPARE(area->inner->height(), 40);
+        QCOMPARE(content->y(), 0);
+    }
+
     void short_content_stays_at_the_top() {
         QWidget parent;
         ui::Scroller& area = (new ui::Scroller(&parent))->pack(1);

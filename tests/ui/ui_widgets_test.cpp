@@ -1,10 +1,12 @@
 // The widget factories as the user sees them: colours, fonts, sizes and
 // placement.
 
+#include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -245,6 +247,135 @@ class WidgetsTest : public QObject {
         QCOMPARE(label->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
         QVERIFY(stage.show_with(card));
         QCOMPARE(pixel(label, {label->width() - 1, 0}), colour(theme::CARD));
+    }
+
+    void painted_label_sets_the_text_and_paints_it() {
+        Stage stage;
+        QFrame* card = ui::panel(stage.area, ui::Surface::card);
+        auto* label = new QLabel(card);
+        QCOMPARE(ui::painted_label(label, QStringLiteral("Text"), theme::GOOD, theme::CARD,
+                                   theme::FONT_B),
+                 label);
+        QCOMPARE(label->text(), QStringLiteral("Text"));
+        QCOMPARE(text_colour(label), colour(theme::GOOD));
+        QCOMPARE(label->font(), ui::qfont(theme::FONT_B));
+        QVERIFY(stage.show_with(card));
+        QCOMPARE(pixel(label, {label->width() - 1, 0}), colour(theme::CARD));
+    }
+
+    // --- measured labels ---------------------------------------------------
+
+    // The shared record answers as QLabel would measure, and a change of
+    // text, font or margins is measured anew instead of read from it.
+    void measured_labels_are_as_tall_as_qlabel_measures() {
+        const QString long_text =
+            QStringLiteral("A sentence long enough to wrap over a few lines at narrow widths.");
+        QWidget parent;
+        auto* wrapping = new ui::WrappingLabel(&parent);
+        QLabel plain;
+        plain.setTextFormat(Qt::PlainText);
+        plain.setWordWrap(true);
+        const auto same_height = [&](int width) {
+            return wrapping->heightForWidth(width) == plain.heightForWidth(width);
+        };
+        for (const QString& text : {long_text, long_text + long_text, QStringLiteral("Short")}) {
+            wrapping->setText(text);
+            plain.setText(text);
+            for (int width : {80, 200, 600})
+                QVERIFY2(same_height(width),
+                         qPrintable(QStringLiteral("%1 at %2").arg(text).arg(width)));
+        }
+        wrapping->setFont(ui::qfont(theme::FONT_H));
+        plain.setFont(ui::qfont(theme::FONT_H));
+        QVERIFY(same_height(200));
+        wrapping->setContentsMargins(0, 8, 0, 2);
+        plain.setContentsMargins(0, 8, 0, 2);
+        QVERIFY(same_height(200));
+
+        auto* one_line = new ui::OneLineLabel(&parent);
+        one_line->setText(long_text);
+        QCOMPARE(one_line->sizeHint(), QSize(0, QLabel(long_text).sizeHint().height()));
+        auto* wrapped = new ui::WrappedLabel(&parent, 120);
+        wrapped->setText(long_text);
+        plain.setFont(wrapped->font());
+        plain.setContentsMargins(0, 0, 0, 0);
+        plain.setText(long_text);
+        QCOMPARE(wrapped->sizeHint(), QSize(120, plain.heightForWidth(120)));
+        QVERIFY(!wrapped->hasHeightForWidth());
+    }
+
+    // --- bare layouts and clearing -----------------------------------------
+
+    // Two widgets 30 pixels tall (or wide) touch each other at the
+    // container's corner: the layout adds no space of its own.
+    void a_bare_column_or_row_adds_no_space_data() {
+        QTest::addColumn<bool>("column");
+        QTest::newRow("column") << true;
+        QTest::newRow("row") << false;
+    }
+    void a_bare_column_or_row_adds_no_space() {
+        QFETCH(bool, column);
+        Stage stage;
+        auto* container = new QWidget(stage.area);
+        QBoxLayout* box = column ? static_cast<QBoxLayout*>(ui::column_of(container))
+                                 : static_cast<QBoxLayout*>(ui::row_of(container));
+        QVERIFY(box);
+        QCOMPARE(container->layout(), box);
+        QCOMPARE(box->direction(), column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        QWidget* parts[2];
+        for (QWidget*& part : parts) {
+            part = new QWidget(container);
+            part->setFixedSize(30, 30);
+            box->addWidget(part, 0, Qt::AlignLeft | Qt::AlignTop);
+        }
+        box->addStretch(1);
+        QVERIFY(stage.show_with(container));
+        QCOMPARE(parts[0]->pos(), QPoint(0, 0));
+        QCOMPARE(parts[1]->pos(), column ? QPoint(0, 30) : QPoint(30, 0));
+    }
+
+    void column_of_and_row_of_keep_the_layout_a_container_has() {
+        QWidget with_column;
+        QVBoxLayout* column = ui::column_of(&with_column);
+        column->setSpacing(5);
+        QCOMPARE(ui::column_of(&with_column), column);
+        QCOMPARE(column->spacing(), 5);
+        QCOMPARE(ui::row_of(&with_column), nullptr);
+        QWidget with_row;
+        QHBoxLayout* row = ui::row_of(&with_row);
+        QCOMPARE(ui::row_of(&with_row), row);
+        QCOMPARE(ui::column_of(&with_row), nullptr);
+        QCOMPARE(with_row.layout(), row);
+    }
+
+    // Widgets, gaps, stretches, nested layouts and children outside the
+    // layout all go; the container then holds only what is added anew.
+    void clear_container_leaves_nothing_behind() {
+        Stage stage;
+        auto* container = new QWidget(stage.area);
+        QVBoxLayout* column = ui::column_of(container);
+        QPointer<QLabel> label = ui::label(container, QStringLiteral("Text"));
+        column->addWidget(label);
+        column->addSpacing(6);
+        auto* nested = new QHBoxLayout;
+        column->addLayout(nested);
+        QPointer<QWidget> in_nested = new QWidget(container);
+        in_nested->setFixedHeight(20);
+        nested->addWidget(in_nested);
+        column->addStretch(1);
+        QPointer<QWidget> outside = new QWidget(container);
+        QVERIFY(stage.show_with(container));
+
+        ui::clear_container(container);
+        QVERIFY(!label && !in_nested && !outside);
+        QCOMPARE(column->count(), 0);
+        QVERIFY(container->findChildren<QWidget*>().isEmpty());
+        QCOMPARE(container->layout(), column);
+
+        auto* fresh = new QWidget(container);
+        fresh->setFixedHeight(40);
+        column->addWidget(fresh);
+        QTRY_COMPARE(container->sizeHint().height(), 40);
     }
 
     // --- entry and field ---------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "tvbase/ui/internal/linked_bar.h"
 #include "tvbase/ui/internal/style.h"
+#include "tvbase/ui/widgets.h"
 
 namespace tvbase::ui {
 namespace {
@@ -19,17 +20,6 @@ constexpr int UNITS_PER_VIEW = 10;
 
 // The one scroller whose wheel handler is bound to the whole application.
 QPointer<Scroller> wheel_owner;
-
-// `column` without margins or spacing of its own.
-QVBoxLayout* bare(QVBoxLayout* column) {
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    return column;
-}
-
-QVBoxLayout* bare_column(QWidget* widget) {
-    return bare(new QVBoxLayout(widget));
-}
 
 // The column of `inner`. Qt tells the layout around a widget that the
 // widget's content changed only once the widget's own layout runs again, and
@@ -83,15 +73,13 @@ Scroller::Scroller(QWidget* parent) {
     window = ground(new QWidget);
     inner = ground(new Inner(window));
     bare(new InnerColumn(inner));
-    QVBoxLayout* window_column = bare_column(window);
+    QVBoxLayout* window_column = column_of(window);
     window_column->addWidget(inner);
     window_column->addStretch(1);
     canvas->setWidget(window);
     ground(canvas->viewport());
 
-    auto* row = new QHBoxLayout(outer);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    QHBoxLayout* row = row_of(outer);
     row->addWidget(canvas, 1);
     row->addWidget(bar);
 
@@ -105,7 +93,7 @@ Scroller::~Scroller() {
 
 Scroller& Scroller::pack(int stretch) {
     QWidget* parent = outer->parentWidget();
-    if (!parent->layout()) bare_column(parent);
+    if (!parent->layout()) column_of(parent);
     if (auto* box = qobject_cast<QBoxLayout*>(parent->layout()))
         box->addWidget(outer, stretch);
     else
@@ -115,9 +103,7 @@ Scroller& Scroller::pack(int stretch) {
 }
 
 void Scroller::clear() {
-    const auto children = inner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (QWidget* child : children)
-        delete child;
+    clear_container(inner);
 }
 
 void Scroller::_bind_wheel() {

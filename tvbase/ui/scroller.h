@@ -32,7 +32,7 @@ class Scroller : public QObject {
     // Adds outer to the parent's layout (a QVBoxLayout is made for a parent
     // that has none) with `stretch`, shows it and returns this scroller.
     Scroller& pack(int stretch = 0);
-    // Destroys every widget inside inner.
+    // Destroys every widget inside inner and every gap of its column.
     void clear();
 
   protected:

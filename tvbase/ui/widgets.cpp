@@ -28,13 +28,15 @@ constexpr int WRAP_AT = 760;
 constexpr int LINE_INDENT = 20;
 constexpr int EVIDENCE_LIMIT = 400;
 
-QLayout* column_of(QWidget* parent) {
-    if (!parent->layout()) {
-        auto* column = new QVBoxLayout(parent);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-    }
+// The parent's layout, whatever its kind; a bare column where it has none.
+QLayout* layout_of(QWidget* parent) {
+    if (!parent->layout()) return column_of(parent);
     return parent->layout();
+}
+
+template <typename Box> Box* box_of(QWidget* container) {
+    if (!container->layout()) return bare(new Box(container));
+    return qobject_cast<Box*>(container->layout());
 }
 
 // A card reports only its border as its size, whatever it holds.
@@ -156,6 +158,26 @@ QWidget* finding_title(QWidget* row, const QString& severity, const QString& tit
 
 } // namespace
 
+QVBoxLayout* column_of(QWidget* container) {
+    return box_of<QVBoxLayout>(container);
+}
+
+QHBoxLayout* row_of(QWidget* container) {
+    return box_of<QHBoxLayout>(container);
+}
+
+void clear_container(QWidget* container) {
+    if (QLayout* layout = container->layout()) {
+        while (QLayoutItem* item = layout->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+    }
+    const auto children = container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children)
+        delete child;
+}
+
 QFrame* card(QWidget* parent, [[maybe_unused]] int pad) {
     auto* frame = new CardFrame(parent);
     style::set_role(frame, style::Role::card);
@@ -203,7 +225,7 @@ QLineEdit* entry(QWidget* parent, int width, const QString& show) {
 
 QLineEdit* field(QWidget* parent, const QString& caption, const QString& value, int width,
                  const QString& show) {
-    QLayout* column = column_of(parent);
+    QLayout* column = layout_of(parent);
     QLabel* title = label(parent, caption, theme::INK_2, theme::FONT_SUB);
     title->setContentsMargins(0, 8, 0, 2);
     column->addWidget(title);
@@ -241,9 +263,7 @@ MonoBox mono_box(QWidget* parent, int height, Wrap wrap) {
     // The text area's lines decide the height, not the scrollbar's minimum.
     bar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     link_bar(text, bar);
-    auto* row = new QHBoxLayout(outer);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    QHBoxLayout* row = row_of(outer);
     row->addWidget(text, 1);
     row->addWidget(bar);
     return {outer, text};
@@ -251,13 +271,12 @@ MonoBox mono_box(QWidget* parent, int height, Wrap wrap) {
 
 QWidget* finding_row(QWidget* parent, const QString& severity, const QString& title,
                      const QString& detail, const QString& fix, const QString& evidence) {
-    QLayout* column = column_of(parent);
+    QLayout* column = layout_of(parent);
     auto* row = new QFrame(parent);
     row->setObjectName(QStringLiteral("finding"));
     style::set_role(row, style::Role::row);
-    auto* lines = new QVBoxLayout(row);
+    QVBoxLayout* lines = column_of(row);
     lines->setContentsMargins(14, 10, 14, 10);
-    lines->setSpacing(0);
     lines->addWidget(finding_title(row, severity, title));
     lines->addWidget(finding_line(row, detail, theme::INK_2, theme::FONT_SUB, 4, "detail"));
     if (!evidence.isEmpty())

@@ -16,13 +16,40 @@
 #include "tvbase/theme/theme.h"
 
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace tvbase::ui {
+
+// `box` without margins or spacing of its own, so that every gap in it is
+// one that its owner adds; returns `box`.
+template <typename Box> Box* bare(Box* box) {
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    return box;
+}
+
+// The container's top-to-bottom layout, or its left-to-right one: a
+// container without a layout first gets a bare one. A container that has a
+// layout of another kind gets null.
+QVBoxLayout* column_of(QWidget* container);
+QHBoxLayout* row_of(QWidget* container);
+
+// Destroys every widget inside the container and every gap and item of its
+// layout, which keeps working for new content.
+void clear_container(QWidget* container);
+
+// Gives `widget` the object name that tests find it by, and returns it.
+// Nothing in the kit looks at object names: they never change the look.
+template <typename Widget> Widget* named(Widget* widget, const QString& name) {
+    widget->setObjectName(name);
+    return widget;
+}
 
 // A container on CARD with a 1-pixel LINE border. Its size does not follow
 // its content: the caller sizes it or lets a layout stretch it. `pad` is
@@ -47,6 +74,16 @@ void set_surface(QFrame* container, Surface surface);
 // gives the labels it makes, without a style sheet of the label's own.
 void paint_label(QLabel* label, std::string_view colour, std::string_view background,
                  const theme::Font& font);
+
+// Sets `text` on a label that the caller made and paints it as paint_label
+// does; returns the label.
+template <typename Label>
+Label* painted_label(Label* label, const QString& text, std::string_view colour,
+                     std::string_view background, const theme::Font& font) {
+    label->setText(text);
+    paint_label(label, colour, background, font);
+    return label;
+}
 
 // A label in INK, "Segoe UI" bold at `size` points, on the parent's background.
 QLabel* heading(QWidget* parent, const QString& text, int size = 11);

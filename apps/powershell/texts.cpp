@@ -1,0 +1,98 @@
+#include "apps/powershell/texts.h"
+
+#include <QCoreApplication>
+
+namespace tarnvale::powershell::texts {
+
+QString title() {
+    return QCoreApplication::translate("Generator", "PowerShell Generator");
+}
+
+QString tagline() {
+    return QCoreApplication::translate("Generator",
+                                       "Ready-to-review scripts for Active Directory, Exchange and "
+                                       "Microsoft 365. Nothing is ever executed here.");
+}
+
+QString badge() {
+    return QCoreApplication::translate("Generator", "Offline \u00B7 generation only");
+}
+
+QString opening() {
+    return QCoreApplication::translate("Generator",
+                                       "Pick a task, fill in the blanks, press Generate.");
+}
+
+QString warning() {
+    return QCoreApplication::translate("Generator",
+                                       "This one changes things. It is generated with -WhatIf on, "
+                                       "so the first run only reports what it would do.");
+}
+
+QString choose_a_task() {
+    return QCoreApplication::translate("Generator", "Choose a task");
+}
+
+QString generate() {
+    return QCoreApplication::translate("Generator", "Generate");
+}
+
+QString copy() {
+    return QCoreApplication::translate("Generator", "Copy");
+}
+
+QString save() {
+    return QCoreApplication::translate("Generator", "Save as .ps1");
+}
+
+QString script() {
+    return QCoreApplication::translate("Generator", "Script");
+}
+
+QString changes_things() {
+    return QCoreApplication::translate("Generator", "CHANGES THINGS");
+}
+
+QString reads_only() {
+    return QCoreApplication::translate("Generator", "READS ONLY");
+}
+
+QString changes_things_spoken() {
+    return QCoreApplication::translate("Generator", "Changes things");
+}
+
+QString reads_only_spoken() {
+    return QCoreApplication::translate("Generator", "Reads only");
+}
+
+QString requirement(const QString& needs) {
+    return QCoreApplication::translate("Generator", "Requires: %1").arg(needs);
+}
+
+QString generated(qsizetype lines) {
+    return QCoreApplication::translate("Generator",
+                                       "Generated %1 lines. Read it before you run it.")
+        .arg(lines);
+}
+
+QString generate_first() {
+    return QCoreApplication::translate("Generator", "Generate it first.");
+}
+
+QString copied() {
+    return QCoreApplication::translate("Generator", "Copied to the clipboard.");
+}
+
+QString saved(const QString& path) {
+    return QCoreApplication::translate("Generator", "Saved %1").arg(path);
+}
+
+QString could_not_save(const QString& path, const QString& reason) {
+    return QCoreApplication::translate("Generator", "Could not save %1: %2").arg(path, reason);
+}
+
+QString powershell_files() {
+    return QCoreApplication::translate("Generator", "PowerShell");
+}
+
+} // namespace tarnvale::powershell::texts

@@ -1,0 +1,59 @@
+#pragma once
+
+// Label kinds for screens that rebuild many labels: each asks a shared
+// record of measured text how tall it is at a width. Measuring text is
+// costly (it is shaped anew each time), layouts ask the same questions again
+// and again, and a rebuilt screen shows texts that were measured already.
+// Make them with `new`, then give them their look with paint_label or
+// painted_label (widgets.h).
+
+#include <QLabel>
+
+namespace tvbase::ui {
+
+class MeasuredLabel : public QLabel {
+  public:
+    using QLabel::QLabel;
+
+  protected:
+    // QLabel's height for `width`, from the shared record where the same
+    // font, wrapping, alignment, margins, width and text were measured before.
+    int measured_height(int width) const;
+};
+
+// A plain-text label that keeps to one line and never asks for more width
+// than its container has: text beyond the right edge is cut off there. As
+// no layout reads its width, only its height is measured.
+class OneLineLabel : public MeasuredLabel {
+  public:
+    explicit OneLineLabel(QWidget* parent);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+};
+
+// A plain-text label that wraps between words at the width its layout gives it.
+class WrappingLabel : public MeasuredLabel {
+  public:
+    explicit WrappingLabel(QWidget* parent);
+
+    int heightForWidth(int width) const override;
+};
+
+// A word-wrapping label at most `wrap_at` pixels wide, for a column that
+// always gives it that width (one of a fixed width). It is measured at
+// `wrap_at` only, and tells layouts that its height does not depend on the
+// width offered.
+class WrappedLabel : public MeasuredLabel {
+  public:
+    WrappedLabel(QWidget* parent, int wrap_at);
+
+    bool hasHeightForWidth() const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  private:
+    int wrap_at_;
+};
+
+} // namespace tvbase::ui
