@@ -2,6 +2,7 @@
 // a failed write leaves the earlier document complete.
 
 #include "support.h"
+#include "tests/shared/file_size_cap.h"
 
 #include "tvbase/files.h"
 
@@ -258,28 +259,7 @@ TEST(SaveJson, AParentThatCannotBeMadeFailsAndWritesNothing) {
 }
 
 #ifndef _WIN32
-// Caps the size of any file this process writes, so that writing the
-// temporary file fails after its first bytes, as on a full disk.
-class FileSizeCap {
-  public:
-    explicit FileSizeCap(rlim_t bytes) {
-        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit capped = old_;
-        capped.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &capped);
-    }
-    ~FileSizeCap() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-    FileSizeCap(const FileSizeCap&) = delete;
-    FileSizeCap& operator=(const FileSizeCap&) = delete;
-
-  private:
-    rlimit old_{};
-    void (*old_handler_)(int) = nullptr;
-};
+using shared_test::FileSizeCap;
 #endif
 
 TEST(SaveJson, AWriteFailingPartWayKeepsTheEarlierDocument) {

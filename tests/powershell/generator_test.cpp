@@ -33,6 +33,7 @@
 #endif
 
 #include "apps/powershell/generator.h"
+#include "tests/shared/file_size_cap.h"
 #include "tests/shared/line_feeds.h"
 #include "tests/ui/accessibility.h"
 #include "tvbase/psgen/psgen.h"
@@ -102,28 +103,7 @@ QStringList temporaries(const QString& folder) {
 }
 
 #ifndef _WIN32
-// Caps the size of any file this process writes, so that a save fails
-// part-way as on a full disk (Windows has no such cap).
-class FileSizeCap {
-  public:
-    explicit FileSizeCap(rlim_t bytes) {
-        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit capped = old_;
-        capped.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &capped);
-    }
-    ~FileSizeCap() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-    FileSizeCap(const FileSizeCap&) = delete;
-    FileSizeCap& operator=(const FileSizeCap&) = delete;
-
-  private:
-    rlimit old_{};
-    void (*old_handler_)(int) = nullptr;
-};
+using shared_test::FileSizeCap;
 #endif
 
 // Puts `text` into the field as a user's paste would.

@@ -2,6 +2,7 @@
 // standard output and in saved files, and the messages on standard error.
 
 #include "fixture.h"
+#include "tests/shared/file_size_cap.h"
 
 #include "tvbase/psgen/psgen.h"
 
@@ -453,28 +454,7 @@ TEST_F(Cli, AFailedSaveNamesThePathAndTheReason) {
 }
 
 #ifndef _WIN32
-// Caps the size of any file this process, and a child it starts, writes;
-// a write beyond it fails as on a full disk.
-class FileSizeCap {
-  public:
-    explicit FileSizeCap(rlim_t bytes) {
-        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit capped = old_;
-        capped.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &capped);
-    }
-    ~FileSizeCap() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-    FileSizeCap(const FileSizeCap&) = delete;
-    FileSizeCap& operator=(const FileSizeCap&) = delete;
-
-  private:
-    rlimit old_{};
-    void (*old_handler_)(int) = nullptr;
-};
+using shared_test::FileSizeCap;
 #endif
 
 TEST_F(Cli, AFailedSaveLeavesTheEarlierFileIntact) {
