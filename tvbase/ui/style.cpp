@@ -186,6 +186,9 @@ void dress_label(QLabel* made, const QColor& ground, const QString& text, std::s
 }
 
 void set_text_colour(QWidget* widget, const QColor& text) {
+    // Changing a palette repolishes the widget, which costs more than the
+    // rest of a status message; the same colour again changes nothing.
+    if (widget->palette().color(QPalette::WindowText) == text) return;
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, text);
     set_palette(widget, palette);
