@@ -353,9 +353,9 @@ bool is_activation_key(const QKeyEvent* event) {
 // The status line; screen readers know it as a status bar named by its
 // message. Its few messages come back again and again and it is painted at
 // once and then with the window, so it paints each of them once.
-class StatusLine : public MeasuredLabel {
+class StatusLine : public NaturalLabel {
   public:
-    using MeasuredLabel::MeasuredLabel;
+    using NaturalLabel::NaturalLabel;
 };
 
 // The web site link: a Tab stop that opens the site on Space or Enter as on

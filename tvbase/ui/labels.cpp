@@ -46,14 +46,36 @@ QString MeasuredLabel::measure_key(char kind, int width) const {
         .arg(text());
 }
 
-QSize MeasuredLabel::measured(const QString& key, const std::function<QSize()>& measure) const {
+bool MeasuredLabel::Inputs::operator==(const Inputs& other) const {
+    return text == other.text && font == other.font && margins == other.margins &&
+           flags == other.flags;
+}
+
+MeasuredLabel::Inputs MeasuredLabel::inputs() const {
+    return {text(), font(), contentsMargins(),
+            static_cast<int>(alignment()) | (wordWrap() ? 1 << 30 : 0)};
+}
+
+// Layouts ask a label the same questions many times over; the label keeps
+// its own latest answers, which cost less to find than the shared record's.
+QSize MeasuredLabel::measured(char kind, int width, const std::function<QSize()>& measure) const {
+    const Inputs now = inputs();
+    if (!(now == answered_for_) || answers_.size() >= ANSWERS_KEPT) {
+        answers_.clear();
+        answered_for_ = now;
+    }
+    for (const Answer& answer : answers_)
+        if (answer.kind == kind && answer.width == width) return answer.size;
+
     auto& sizes = measured_sizes();
-    const auto found = sizes.constFind(key);
-    if (found != sizes.constEnd()) return found.value();
-    if (sizes.size() >= MEASURED_LIMIT) sizes.clear();
-    const QSize size = measure();
-    sizes.insert(key, size);
-    return size;
+    const QString key = measure_key(kind, width);
+    auto found = sizes.constFind(key);
+    if (found == sizes.constEnd()) {
+        if (sizes.size() >= MEASURED_LIMIT) sizes.clear();
+        found = sizes.insert(key, measure());
+    }
+    answers_.push_back({kind, width, found.value()});
+    return found.value();
 }
 
 // What decides the pixels: the measure's inputs at the label's size, and
@@ -134,8 +156,7 @@ void MeasuredLabel::paintEvent(QPaintEvent* event) {
 }
 
 int MeasuredLabel::measured_height(int width) const {
-    return measured(measure_key('h', width),
-                    [this, width] { return QSize(0, QLabel::heightForWidth(width)); })
+    return measured('h', width, [this, width] { return QSize(0, QLabel::heightForWidth(width)); })
         .height();
 }
 
@@ -144,11 +165,11 @@ NaturalLabel::NaturalLabel(QWidget* parent) : MeasuredLabel(parent) {
 }
 
 QSize NaturalLabel::sizeHint() const {
-    return measured(measure_key('s', 0), [this] { return QLabel::sizeHint(); });
+    return measured('s', 0, [this] { return QLabel::sizeHint(); });
 }
 
 QSize NaturalLabel::minimumSizeHint() const {
-    return measured(measure_key('m', 0), [this] { return QLabel::minimumSizeHint(); });
+    return measured('m', 0, [this] { return QLabel::minimumSizeHint(); });
 }
 
 OneLineLabel::OneLineLabel(QWidget* parent) : MeasuredLabel(parent) {

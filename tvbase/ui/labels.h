@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QPixmap;
@@ -32,15 +33,35 @@ class MeasuredLabel : public QLabel {
     // font, wrapping, alignment, margins, width and text were measured before.
     int measured_height(int width) const;
 
-    // The shared record's entry at `key`, measured now where there is none.
-    QString measure_key(char kind, int width) const;
-    QSize measured(const QString& key, const std::function<QSize()>& measure) const;
+    // The measure of `kind` at `width` from the shared record, taken by
+    // `measure` where the record has none.
+    QSize measured(char kind, int width, const std::function<QSize()>& measure) const;
 
   private:
+    // What a measure depends on besides the width.
+    struct Inputs {
+        QString text;
+        QFont font;
+        QMargins margins;
+        int flags = 0;
+        bool operator==(const Inputs& other) const;
+    };
+    struct Answer {
+        char kind;
+        int width;
+        QSize size;
+    };
+    static constexpr std::size_t ANSWERS_KEPT = 8;
+
+    Inputs inputs() const;
+    QString measure_key(char kind, int width) const;
     QString paint_key() const;
     bool paints_one_text_item() const;
     void paint_text_item(QPainter& painter) const;
     std::unique_ptr<QPixmap> painted_alone() const;
+
+    mutable Inputs answered_for_;
+    mutable std::vector<Answer> answers_;
 };
 
 // A plain-text label at its natural size on one line, as QLabel sizes it.
