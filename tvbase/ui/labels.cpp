@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include <cmath>
 #include <memory>
 
 namespace tvbase::ui {
@@ -132,7 +133,11 @@ std::unique_ptr<QPixmap> MeasuredLabel::painted_alone() const {
 }
 
 void MeasuredLabel::paintEvent(QPaintEvent* event) {
-    if (!paints_one_text_item() || size().isEmpty()) {
+    // At a fractional pixel ratio a label's device pixels need not start on
+    // a whole pixel, and a pixmap drawn there would be resampled.
+    const qreal ratio = devicePixelRatioF();
+    const bool whole_ratio = ratio == std::floor(ratio);
+    if (!whole_ratio || !paints_one_text_item() || size().isEmpty()) {
         QLabel::paintEvent(event);
         return;
     }
