@@ -17,7 +17,7 @@ namespace {
 constexpr qsizetype MEASURED_LIMIT = 512;
 
 // Painted labels are kept up to this many kibibytes of pixels.
-constexpr qsizetype PAINTED_LIMIT_KIB = 8 * 1024;
+constexpr qsizetype PAINTED_LIMIT_KIB = qsizetype{8} * 1024;
 
 QCache<QString, QPixmap>& painted_labels() {
     static QCache<QString, QPixmap> painted(PAINTED_LIMIT_KIB);
@@ -149,7 +149,8 @@ void MeasuredLabel::paintEvent(QPaintEvent* event) {
             QLabel::paintEvent(event);
             return;
         }
-        const qsizetype kib = made->width() * made->height() * made->depth() / 8 / 1024 + 1;
+        const qsizetype kib =
+            qsizetype{made->width()} * made->height() * made->depth() / 8 / 1024 + 1;
         painted = made.get();
         if (!painted_labels().insert(key, made.release(), kib)) {
             QLabel::paintEvent(event); // larger than the whole record

@@ -47,8 +47,8 @@ class MeasuredLabel : public QLabel {
         bool operator==(const Inputs& other) const;
     };
     struct Answer {
-        char kind;
-        int width;
+        char kind = 0;
+        int width = 0;
         QSize size;
     };
     static constexpr std::size_t ANSWERS_KEPT = 8;
