@@ -31,6 +31,11 @@ QHash<QString, QSize>& measured_sizes() {
 
 } // namespace
 
+// The alignment, and whether the text wraps.
+int MeasuredLabel::text_flags() const {
+    return static_cast<int>(alignment()) | (wordWrap() ? 1 << 30 : 0);
+}
+
 // What decides a measure: the font, the wrapping and alignment, the margins,
 // the width offered and the text; `kind` tells the measures apart.
 QString MeasuredLabel::measure_key(char kind, int width) const {
@@ -38,7 +43,7 @@ QString MeasuredLabel::measure_key(char kind, int width) const {
     return QStringLiteral("%1|%2|%3|%4,%5,%6,%7|%8|%9")
         .arg(QLatin1Char(kind))
         .arg(font().key())
-        .arg(static_cast<int>(alignment()) | (wordWrap() ? 1 << 30 : 0))
+        .arg(text_flags())
         .arg(margins.left())
         .arg(margins.top())
         .arg(margins.right())
@@ -53,8 +58,7 @@ bool MeasuredLabel::Inputs::operator==(const Inputs& other) const {
 }
 
 MeasuredLabel::Inputs MeasuredLabel::inputs() const {
-    return {text(), font(), contentsMargins(),
-            static_cast<int>(alignment()) | (wordWrap() ? 1 << 30 : 0)};
+    return {text(), font(), contentsMargins(), text_flags()};
 }
 
 // Layouts ask a label the same questions many times over; the label keeps

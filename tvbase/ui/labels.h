@@ -53,6 +53,7 @@ class MeasuredLabel : public QLabel {
     };
     static constexpr std::size_t ANSWERS_KEPT = 8;
 
+    int text_flags() const;
     Inputs inputs() const;
     QString measure_key(char kind, int width) const;
     QString paint_key() const;
