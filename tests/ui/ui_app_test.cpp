@@ -403,6 +403,24 @@ class AppTest : public QObject {
         QVERIFY(window_shows_colour_in(app.root, text_rect(app.status), white));
     }
 
+    // A shorter message at once leaves nothing of the longer one beside it.
+    void a_shorter_message_at_once_clears_the_longer_one() {
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+        QVERIFY(QTest::qWaitForWindowExposed(app.root));
+        const QColor white(Qt::white);
+        app.say(QString(60, QLatin1Char('W')), std::string_view("#FFFFFF"));
+        QTRY_VERIFY(window_shows_colour_in(app.root, text_rect(app.status), white));
+        const QRect long_text = text_rect(app.status);
+
+        app.say(QString(12, QLatin1Char('W')), std::string_view("#FFFFFF"));
+        const QRect short_text = text_rect(app.status);
+        QVERIFY(short_text.width() < long_text.width() / 2);
+        QVERIFY(window_shows_colour_in(app.root, short_text, white));
+        const QRect beside(short_text.right() + 1, long_text.top(),
+                           long_text.right() - short_text.right(), long_text.height());
+        QVERIFY(!window_shows_colour_in(app.root, beside, white));
+    }
+
     void status_colour_survives_a_new_style() {
         ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
         QVERIFY(QTest::qWaitForWindowExposed(app.root));

@@ -268,12 +268,12 @@ void show_when_the_loop_runs(QWidget* window) {
     });
 }
 
-// Paints `widget`'s part of its window into the window's backing store now
-// and puts that part on the screen, leaving the window's other pending
-// updates to the event loop (QWidget::repaint would paint them all first).
-// A window that has not been painted at its present size yet is painted
-// whole, the way repaint does it.
-void paint_now(QWidget* widget) {
+// Paints `part` of `widget` (in its own coordinates) into the window's
+// backing store now and puts that part on the screen, leaving the window's
+// other pending updates to the event loop (QWidget::repaint would paint them
+// all first). A window that has not been painted at its present size yet is
+// painted whole, the way repaint does it.
+void paint_now(QWidget* widget, const QRect& part) {
     QWidget* window = widget->window();
     QWindow* handle = window->windowHandle();
     QBackingStore* store = window->backingStore();
@@ -282,7 +282,7 @@ void paint_now(QWidget* widget) {
         widget->repaint();
         return;
     }
-    const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    const QRect area = part.intersected(widget->rect()).translated(widget->mapTo(window, QPoint()));
     store->beginPaint(area);
     {
         QPainter painter(store->paintDevice());
@@ -465,9 +465,15 @@ void App::say(const QString& text, std::string_view colour) {
     // Lay out and paint the status line now, without handling input or other
     // posted work, so that the message shows even if the caller keeps the UI
     // thread busy. The rest of the window is painted when the loop next runs.
+    // Painted is where the message was and now is, and the link only where
+    // a long message moved it.
     QWidget* footer = status->parentWidget();
+    const QRect status_before = status->geometry();
+    const QRect link_before = link->geometry();
     QCoreApplication::sendPostedEvents(footer, QEvent::LayoutRequest);
-    paint_now(footer);
+    QRect changed = status_before.united(status->geometry());
+    if (link->geometry() != link_before) changed |= link_before.united(link->geometry());
+    paint_now(footer, changed);
 }
 
 QLabel* App::badge(const QString& text, std::string_view colour) {
