@@ -8,13 +8,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <QImage>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -23,7 +20,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <future>
 #include <mutex>
 #include <thread>
 
@@ -208,72 +204,17 @@ QSize room_on(const QScreen* screen, QSize frame) {
                   : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
-QWidget* top_level_window(const QString& title, QSize wanted) {
+QWidget* top_level_window(const QString& title, QSize wanted, const QString& icon) {
     auto* window = new QWidget;
     style::set_role(window, style::Role::ground);
     window->setWindowTitle(title);
     // Without the frame, which is not known yet; FitWhenShown allows for it.
     window->resize(opening_size(wanted, room_on(window->screen(), QSize())));
     window->setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
+    const QIcon image(resource(icon));
+    if (!image.isNull()) window->setWindowIcon(image);
     return window;
 }
-
-// The colour depth an image had in its icon file, as Qt's reader notes it.
-int depth_in_file(const QImage& image) {
-    const QString depth = image.text(QStringLiteral("_q_icoOrigDepth"));
-    return depth.isEmpty() ? 32 : depth.toInt();
-}
-
-// The images of the icon file at `path`, one for each size, the deepest in
-// colour where the file has several, as QIcon itself reads an icon file;
-// none when the file is missing or not an image.
-QList<QImage> read_icon_images(const QString& path) {
-    QList<QImage> images;
-    QImageReader reader(path);
-    for (QImage image = reader.read(); !image.isNull(); image = reader.read()) {
-        const auto same_size = std::find_if(images.begin(), images.end(), [&](const QImage& kept) {
-            return kept.size() == image.size();
-        });
-        if (same_size == images.end())
-            images << image;
-        else if (depth_in_file(image) > depth_in_file(*same_size))
-            *same_size = image;
-        if (!reader.jumpToNextImage()) break;
-    }
-    return images;
-}
-
-// Gives the window its icon when it is first shown, before the window system
-// maps it. Decoding the icon file's images (the largest is a compressed
-// 256-pixel one) takes a good part of a start-up, and nothing on screen needs
-// them until then: they are read on another thread while the window is built.
-class IconWhenShown : public QObject {
-  public:
-    IconWhenShown(QWidget* window, const QString& path)
-        : QObject(window), images_(std::async(std::launch::async, read_icon_images, path)) {
-        window->installEventFilter(this);
-    }
-    IconWhenShown(const IconWhenShown&) = delete;
-    IconWhenShown& operator=(const IconWhenShown&) = delete;
-    // A window destroyed before it was shown waits for the reading here.
-    ~IconWhenShown() override {
-        if (images_.valid()) images_.wait();
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && images_.valid()) {
-            QIcon icon;
-            for (const QImage& image : images_.get())
-                icon.addPixmap(QPixmap::fromImage(image));
-            if (!icon.isNull()) static_cast<QWidget*>(watched)->setWindowIcon(icon);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    std::future<QList<QImage>> images_;
-};
 
 // With its frame known: at opening_size on the screen it opens on, and moved
 // back inside that screen's available area only where its frame spills
@@ -359,8 +300,7 @@ QSize opening_size(QSize wanted, QSize room) {
 App::App(const QString& title, const QString& tagline, int width, int height, const QString& icon)
     : gate_(std::make_shared<detail::WorkGate>()) {
     const QString full_title = QStringLiteral("Tarnvale ") + title;
-    root = top_level_window(full_title, QSize(width, height));
-    new IconWhenShown(root, resource(icon));
+    root = top_level_window(full_title, QSize(width, height), icon);
     // Top to bottom; when the window is too short, the footer yields first.
     auto* column = new PackLayout(Qt::Vertical, root);
     column->setContentsMargins(SIDE, 16, SIDE, 12);
