@@ -2,7 +2,10 @@
 // template, on a shown generator window: `select(t)` then `generate()`.
 //   calls/ID    the two calls alone;
 //   to_idle/ID  the two calls and then the event loop until it has nothing
-//               left to do, layout and paint included.
+//               left to do, layout and paint included;
+//   text/ID     for comparison, what showing the same script alone costs on
+//               this machine: a bare Qt text area of the output box's size
+//               and font is emptied and given the script, until idle.
 // Each repetition is one press pair; the median and the maximum of the
 // repetitions are the figures to read. Runs on the display given (DISPLAY,
 // or QT_QPA_PLATFORM).
@@ -10,6 +13,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QWidget>
 #include <QWindow>
 
@@ -25,6 +29,7 @@
 #include <vector>
 
 #include "apps/powershell/generator.h"
+#include "tvbase/psgen/psgen.h"
 
 namespace {
 
@@ -66,23 +71,54 @@ void select_and_generate(benchmark::State& state, Generator* generator, std::siz
     }
 }
 
+void show_text_alone(benchmark::State& state, QPlainTextEdit* text, const QString& script) {
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        text->clear();
+        text->setPlainText(script);
+        run_until_idle();
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
+        state.SetIterationTime(spent.count());
+    }
+}
+
+// A bare text area in a window of its own, of the output box's size and font.
+std::unique_ptr<QPlainTextEdit> bare_text_like(const QPlainTextEdit* out) {
+    auto text = std::make_unique<QPlainTextEdit>();
+    text->setFont(out->font());
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setReadOnly(true);
+    text->resize(out->size());
+    text->show();
+    return text;
+}
+
 double maximum(const std::vector<double>& values) {
     return *std::max_element(values.begin(), values.end());
 }
 
-void register_benchmarks(Generator* generator) {
+void set_up(benchmark::internal::Benchmark* benchmark) {
+    benchmark->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(REPETITIONS)
+        ->ComputeStatistics("max", maximum)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond);
+}
+
+void register_benchmarks(Generator* generator, QPlainTextEdit* bare_text) {
     for (std::size_t i = 0; i < generator->templates.size(); ++i) {
         const std::string& id = generator->templates[i].id;
         for (const bool to_idle : {false, true}) {
             const std::string name = (to_idle ? "to_idle/" : "calls/") + id;
-            benchmark::RegisterBenchmark(name.c_str(), select_and_generate, generator, i, to_idle)
-                ->UseManualTime()
-                ->Iterations(1)
-                ->Repetitions(REPETITIONS)
-                ->ComputeStatistics("max", maximum)
-                ->ReportAggregatesOnly(true)
-                ->Unit(benchmark::kMillisecond);
+            set_up(benchmark::RegisterBenchmark(name.c_str(), select_and_generate, generator, i,
+                                                to_idle));
         }
+        const auto& entry = tvbase::psgen::template_by_id(id);
+        const QString script =
+            QString::fromStdString(tvbase::psgen::build(entry, tvbase::psgen::examples_of(entry)));
+        set_up(benchmark::RegisterBenchmark(("text/" + id).c_str(), show_text_alone, bare_text,
+                                            script));
     }
 }
 
@@ -104,13 +140,16 @@ class Summary : public benchmark::ConsoleReporter {
 
     void print_table(const Generator& generator) const {
         std::printf("\nselect + generate, ms (goals: calls median <= 1; to idle median <= 2, "
-                    "max <= 5)\n%-26s %12s %12s %12s %12s\n",
-                    "template", "calls median", "calls max", "idle median", "idle max");
+                    "max <= 5); the script alone in a bare text area, to idle\n"
+                    "%-26s %12s %12s %12s %12s %12s\n",
+                    "template", "calls median", "calls max", "idle median", "idle max",
+                    "text median");
         for (const auto& task : generator.templates)
-            std::printf("%-26s %12.2f %12.2f %12.2f %12.2f\n", task.id.c_str(),
+            std::printf("%-26s %12.2f %12.2f %12.2f %12.2f %12.2f\n", task.id.c_str(),
                         figure("calls/" + task.id + " median"), figure("calls/" + task.id + " max"),
                         figure("to_idle/" + task.id + " median"),
-                        figure("to_idle/" + task.id + " max"));
+                        figure("to_idle/" + task.id + " max"),
+                        figure("text/" + task.id + " median"));
     }
 
   private:
@@ -133,7 +172,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "latency_bench: the window was never shown\n");
         return 1;
     }
-    register_benchmarks(generator.get());
+    const std::unique_ptr<QPlainTextEdit> bare_text = bare_text_like(generator->out);
+    if (!wait_until_exposed(bare_text.get())) {
+        std::fprintf(stderr, "latency_bench: the bare text area was never shown\n");
+        return 1;
+    }
+    register_benchmarks(generator.get(), bare_text.get());
     Summary summary;
     benchmark::RunSpecifiedBenchmarks(&summary);
     summary.print_table(*generator);

@@ -167,8 +167,8 @@ QFrame* Generator::_template_button(QWidget* parent, const psgen::TemplateSummar
 
 void Generator::select(const psgen::TemplateSummary& t) {
     current = t;
-    for (TaskCard* card : cards_)
-        card->set_current(card->property("template_id").toString() == qtext(t.id));
+    for (std::size_t i = 0; i < cards_.size(); ++i)
+        cards_[i]->set_current(templates[i].id == t.id);
     // The panes are rebuilt hidden and shown again with all their new widgets
     // at once: a widget added to a shown pane is shown on its own later, and
     // each such show lays the window out again.

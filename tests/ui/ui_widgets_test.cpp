@@ -308,6 +308,68 @@ class WidgetsTest : public QObject {
 
     // Two widgets 30 pixels tall (or wide) touch each other at the
     // container's corner: the layout adds no space of its own.
+    // A measured label shows exactly the pixels a QLabel of the same text,
+    // look and size shows, also when it is painted again from the shared
+    // record, and after its text, colour or state changed.
+    void measured_labels_paint_as_qlabel_paints_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<theme::Font>("font");
+        const QString long_text = QStringLiteral(
+            "A sentence long enough to wrap at narrow widths, and to be cut off at the edge.");
+        QTest::newRow("one line") << "one line" << QStringLiteral("Requires: RSAT") << theme::FONT;
+        QTest::newRow("one line, cut off") << "one line" << long_text + long_text << theme::FONT_B;
+        QTest::newRow("one line, mono") << "one line" << QStringLiteral("a\tb $x") << theme::MONO_S;
+        QTest::newRow("right to left")
+            << "one line" << QStringLiteral("\u05E9\u05DC\u05D5\u05DD abc") << theme::FONT;
+        QTest::newRow("wrapping") << "wrapping" << long_text << theme::FONT_SUB;
+        QTest::newRow("wrapped") << "wrapped" << long_text << theme::FONT_B;
+        QTest::newRow("natural") << "natural" << QStringLiteral("Inactive for (days)")
+                                 << theme::FONT_SUB;
+    }
+
+    void measured_labels_paint_as_qlabel_paints() {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(theme::Font, font);
+        QWidget window;
+        window.resize(300, 200);
+        QLabel* measured = kind == QLatin1String("one line") ? new ui::OneLineLabel(&window)
+                           : kind == QLatin1String("wrapping")
+                               ? static_cast<QLabel*>(new ui::WrappingLabel(&window))
+                           : kind == QLatin1String("wrapped")
+                               ? static_cast<QLabel*>(new ui::WrappedLabel(&window, 120))
+                               : new ui::NaturalLabel(&window);
+        auto* plain = new QLabel(&window);
+        plain->setTextFormat(measured->textFormat());
+        plain->setWordWrap(measured->wordWrap());
+        for (QLabel* label : {measured, plain}) {
+            ui::painted_label(label, text, theme::INK_2, theme::GROUND, font);
+            label->setContentsMargins(0, 4, 0, 2);
+            label->setGeometry(10, 10, std::min(240, measured->maximumWidth()), 70);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto same_pixels = [&] {
+            return measured->grab().toImage() == plain->grab().toImage();
+        };
+        QVERIFY(same_pixels());
+        QVERIFY(same_pixels()); // the second time from the record
+
+        for (QLabel* label : {measured, plain})
+            label->setText(text + QStringLiteral(" again"));
+        QVERIFY(same_pixels());
+        for (QLabel* label : {measured, plain})
+            ui::paint_label(label, theme::AMBER, theme::GROUND, font);
+        QVERIFY(same_pixels());
+        for (QLabel* label : {measured, plain})
+            ui::paint_label(label, theme::AMBER, theme::CARD, font);
+        QVERIFY(same_pixels());
+        for (QLabel* label : {measured, plain})
+            label->setEnabled(false);
+        QVERIFY(same_pixels());
+    }
+
     void a_bare_column_or_row_adds_no_space_data() {
         QTest::addColumn<bool>("column");
         QTest::newRow("column") << true;

@@ -27,6 +27,7 @@
 #include "tvbase/ui/focus_ring.h"
 #include "tvbase/ui/internal/pack_layout.h"
 #include "tvbase/ui/internal/style.h"
+#include "tvbase/ui/labels.h"
 #include "tvbase/ui/palette.h"
 #include "tvbase/ui/widgets.h"
 
@@ -349,10 +350,12 @@ bool is_activation_key(const QKeyEvent* event) {
            (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter);
 }
 
-// The status line; screen readers know it as a status bar named by its message.
-class StatusLine : public QLabel {
+// The status line; screen readers know it as a status bar named by its
+// message. Its few messages come back again and again and it is painted at
+// once and then with the window, so it paints each of them once.
+class StatusLine : public NaturalLabel {
   public:
-    using QLabel::QLabel;
+    using NaturalLabel::NaturalLabel;
 };
 
 // The web site link: a Tab stop that opens the site on Space or Enter as on

@@ -1,6 +1,14 @@
 #include "tvbase/ui/labels.h"
 
+#include <QCache>
 #include <QHash>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <cmath>
+#include <memory>
 
 namespace tvbase::ui {
 namespace {
@@ -8,33 +16,170 @@ namespace {
 // Enough for every text of a tool's screens at a few window widths.
 constexpr qsizetype MEASURED_LIMIT = 512;
 
-QHash<QString, int>& measured_heights() {
-    static QHash<QString, int> heights;
-    return heights;
+// Painted labels are kept up to this many kibibytes of pixels.
+constexpr qsizetype PAINTED_LIMIT_KIB = qsizetype{8} * 1024;
+
+QCache<QString, QPixmap>& painted_labels() {
+    static QCache<QString, QPixmap> painted(PAINTED_LIMIT_KIB);
+    return painted;
+}
+
+QHash<QString, QSize>& measured_sizes() {
+    static QHash<QString, QSize> sizes;
+    return sizes;
 }
 
 } // namespace
 
-int MeasuredLabel::measured_height(int width) const {
-    // What decides the height: the font, the wrapping and alignment, the
-    // margins, the width and the text.
+// The alignment, and whether the text wraps.
+int MeasuredLabel::text_flags() const {
+    return static_cast<int>(alignment()) | (wordWrap() ? 1 << 30 : 0);
+}
+
+// What decides a measure: the font, the wrapping and alignment, the margins,
+// the width offered and the text; `kind` tells the measures apart.
+QString MeasuredLabel::measure_key(char kind, int width) const {
     const QMargins margins = contentsMargins();
-    const QString key = QStringLiteral("%1|%2|%3,%4,%5,%6|%7|%8")
-                            .arg(font().key())
-                            .arg(static_cast<int>(alignment()) | (wordWrap() ? 1 << 30 : 0))
-                            .arg(margins.left())
-                            .arg(margins.top())
-                            .arg(margins.right())
-                            .arg(margins.bottom())
-                            .arg(width)
-                            .arg(text());
-    auto& heights = measured_heights();
-    const auto found = heights.constFind(key);
-    if (found != heights.constEnd()) return found.value();
-    if (heights.size() >= MEASURED_LIMIT) heights.clear();
-    const int height = QLabel::heightForWidth(width);
-    heights.insert(key, height);
-    return height;
+    return QStringLiteral("%1|%2|%3|%4,%5,%6,%7|%8|%9")
+        .arg(QLatin1Char(kind))
+        .arg(font().key())
+        .arg(text_flags())
+        .arg(margins.left())
+        .arg(margins.top())
+        .arg(margins.right())
+        .arg(margins.bottom())
+        .arg(width)
+        .arg(text());
+}
+
+bool MeasuredLabel::Inputs::operator==(const Inputs& other) const {
+    return text == other.text && font == other.font && margins == other.margins &&
+           flags == other.flags;
+}
+
+MeasuredLabel::Inputs MeasuredLabel::inputs() const {
+    return {text(), font(), contentsMargins(), text_flags()};
+}
+
+// Layouts ask a label the same questions many times over; the label keeps
+// its own latest answers, which cost less to find than the shared record's.
+QSize MeasuredLabel::measured(char kind, int width, const std::function<QSize()>& measure) const {
+    const Inputs now = inputs();
+    if (!(now == answered_for_) || answers_.size() >= ANSWERS_KEPT) {
+        answers_.clear();
+        answered_for_ = now;
+    }
+    for (const Answer& answer : answers_)
+        if (answer.kind == kind && answer.width == width) return answer.size;
+
+    auto& sizes = measured_sizes();
+    const QString key = measure_key(kind, width);
+    auto found = sizes.constFind(key);
+    if (found == sizes.constEnd()) {
+        if (sizes.size() >= MEASURED_LIMIT) sizes.clear();
+        found = sizes.insert(key, measure());
+    }
+    answers_.push_back({kind, width, found.value()});
+    return found.value();
+}
+
+// What decides the pixels: the measure's inputs at the label's size, and
+// the colours, state and pixel ratio it is painted with.
+QString MeasuredLabel::paint_key() const {
+    const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+    return QStringLiteral("%1|%2,%3|%4|%5|%6|%7")
+        .arg(measure_key('p', width()))
+        .arg(height())
+        .arg(indent())
+        .arg(palette().color(group, foregroundRole()).rgba())
+        .arg(palette().color(group, backgroundRole()).rgba())
+        .arg(devicePixelRatioF())
+        .arg(static_cast<int>(layoutDirection()));
+}
+
+// Whether QLabel paints this label as one text item in its contents, not
+// through a text document, on a background of its own: then painting the
+// same item into a pixmap filled with that background gives its pixels.
+bool MeasuredLabel::paints_one_text_item() const {
+    const bool plain = textFormat() == Qt::PlainText ||
+                       (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text()));
+    const auto selectable = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
+    return plain && focusPolicy() == Qt::NoFocus && !(textInteractionFlags() & selectable) &&
+           frameWidth() == 0 && margin() == 0 && indent() < 0 && !buddy() && autoFillBackground();
+}
+
+// The text item as QLabel paints it.
+void MeasuredLabel::paint_text_item(QPainter& painter) const {
+    const Qt::LayoutDirection direction =
+        text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const int wrap = wordWrap() ? Qt::TextWordWrap : 0;
+    int flags = static_cast<int>(QStyle::visualAlignment(
+        direction, QFlag(static_cast<int>(alignment()) | Qt::TextExpandTabs | wrap)));
+    flags |= direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft;
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawItemText(&painter, contentsRect(), flags, option.palette, isEnabled(), text(),
+                          foregroundRole());
+}
+
+std::unique_ptr<QPixmap> MeasuredLabel::painted_alone() const {
+    const qreal ratio = devicePixelRatioF();
+    auto painted = std::make_unique<QPixmap>(size() * ratio);
+    painted->setDevicePixelRatio(ratio);
+    if (painted->logicalDpiY() != logicalDpiY())
+        return nullptr; // its text would be sized otherwise
+    painted->fill(palette().color(backgroundRole()));
+    QPainter painter(painted.get());
+    painter.setFont(font());
+    painter.setLayoutDirection(layoutDirection());
+    paint_text_item(painter);
+    return painted;
+}
+
+void MeasuredLabel::paintEvent(QPaintEvent* event) {
+    // At a fractional pixel ratio a label's device pixels need not start on
+    // a whole pixel, and a pixmap drawn there would be resampled.
+    const qreal ratio = devicePixelRatioF();
+    const bool whole_ratio = ratio == std::floor(ratio);
+    if (!whole_ratio || !paints_one_text_item() || size().isEmpty()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    const QString key = paint_key();
+    QPixmap* painted = painted_labels().object(key);
+    if (!painted) {
+        std::unique_ptr<QPixmap> made = painted_alone();
+        if (!made) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        const qsizetype kib =
+            qsizetype{made->width()} * made->height() * made->depth() / 8 / 1024 + 1;
+        painted = made.get();
+        if (!painted_labels().insert(key, made.release(), kib)) {
+            QLabel::paintEvent(event); // larger than the whole record
+            return;
+        }
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, *painted);
+}
+
+int MeasuredLabel::measured_height(int width) const {
+    return measured('h', width, [this, width] { return QSize(0, QLabel::heightForWidth(width)); })
+        .height();
+}
+
+NaturalLabel::NaturalLabel(QWidget* parent) : MeasuredLabel(parent) {
+    setTextFormat(Qt::PlainText);
+}
+
+QSize NaturalLabel::sizeHint() const {
+    return measured('s', 0, [this] { return QLabel::sizeHint(); });
+}
+
+QSize NaturalLabel::minimumSizeHint() const {
+    return measured('m', 0, [this] { return QLabel::minimumSizeHint(); });
 }
 
 OneLineLabel::OneLineLabel(QWidget* parent) : MeasuredLabel(parent) {

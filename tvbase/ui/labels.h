@@ -1,13 +1,22 @@
 #pragma once
 
 // Label kinds for screens that rebuild many labels: each asks a shared
-// record of measured text how tall it is at a width. Measuring text is
-// costly (it is shaped anew each time), layouts ask the same questions again
-// and again, and a rebuilt screen shows texts that were measured already.
+// record of measured text how tall it is at a width, and takes its painted
+// text from a shared record of painted labels. Measuring and painting text
+// are costly (it is shaped anew each time), layouts ask the same questions
+// again and again, and a rebuilt screen shows texts that were measured and
+// painted already.
 // Make them with `new`, then give them their look with paint_label or
 // painted_label (widgets.h).
 
 #include <QLabel>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QPixmap;
 
 namespace tvbase::ui {
 
@@ -16,9 +25,53 @@ class MeasuredLabel : public QLabel {
     using QLabel::QLabel;
 
   protected:
+    // Paints the label as QLabel does, from the shared record where a label
+    // of the same text, look and size was painted before.
+    void paintEvent(QPaintEvent* event) override;
+
     // QLabel's height for `width`, from the shared record where the same
     // font, wrapping, alignment, margins, width and text were measured before.
     int measured_height(int width) const;
+
+    // The measure of `kind` at `width` from the shared record, taken by
+    // `measure` where the record has none.
+    QSize measured(char kind, int width, const std::function<QSize()>& measure) const;
+
+  private:
+    // What a measure depends on besides the width.
+    struct Inputs {
+        QString text;
+        QFont font;
+        QMargins margins;
+        int flags = 0;
+        bool operator==(const Inputs& other) const;
+    };
+    struct Answer {
+        char kind = 0;
+        int width = 0;
+        QSize size;
+    };
+    static constexpr std::size_t ANSWERS_KEPT = 8;
+
+    int text_flags() const;
+    Inputs inputs() const;
+    QString measure_key(char kind, int width) const;
+    QString paint_key() const;
+    bool paints_one_text_item() const;
+    void paint_text_item(QPainter& painter) const;
+    std::unique_ptr<QPixmap> painted_alone() const;
+
+    mutable Inputs answered_for_;
+    mutable std::vector<Answer> answers_;
+};
+
+// A plain-text label at its natural size on one line, as QLabel sizes it.
+class NaturalLabel : public MeasuredLabel {
+  public:
+    explicit NaturalLabel(QWidget* parent);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 };
 
 // A plain-text label that keeps to one line and never asks for more width

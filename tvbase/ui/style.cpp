@@ -76,6 +76,13 @@ void set_palette(QWidget* widget, const QPalette& palette) {
     if (polished) widget->style()->polish(widget);
 }
 
+void fill_with(QWidget* widget, const QColor& background) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, background);
+    set_palette(widget, palette);
+    widget->setAutoFillBackground(true);
+}
+
 } // namespace
 
 QString sheet() {
@@ -88,14 +95,13 @@ QString sheet() {
     // Placeholders: %G GROUND, %C CARD, %D CARD_2, %L LINE, %I INK, %J INK_2,
     // %K INK_3, %B BLUE, %Y CYAN, %R danger red, %W white.
     QString text = QStringLiteral(R"(%MARK
-*[kit="ground"] { background-color: %G; }
 QScrollArea[kit="ground"] { border: none; }
 QFrame[kit="card"] { background-color: %C; border: 1px solid %L; }
 QFrame[kit="card-fill"] { background-color: %C; border: none; }
 QFrame[kit="row"] { background-color: %C; border: none; margin: 1px; }
 QLineEdit[kit="entry"] { background-color: %D; color: %I; border: 1px solid %L; padding: 0px; }
 QLineEdit[kit="entry"]:focus { border-color: %B; }
-QFrame[kit="mono-box"] { background-color: %D; border: 1px solid %L; }
+QFrame[kit="mono-box"] { border: 1px solid %L; }
 QPlainTextEdit[kit="mono-text"] { background-color: %D; color: %J; border: none; }
 QScrollBar[kit="bar"]:vertical { background: %G; border: none; width: 16px; margin: 16px 0px 16px 0px; }
 QScrollBar[kit="bar"]::handle:vertical { background: %C; border: none; min-height: 24px; margin: 1px 0px; }
@@ -135,6 +141,11 @@ void install() {
 void set_role(QWidget* widget, Role role) {
     install();
     widget->setProperty(ROLE_PROPERTY, QString::fromLatin1(role_name(role)));
+    // These surfaces fill themselves from their palette rather than from the
+    // sheet: a widget that fills its own background is known to cover what
+    // lies beneath it, which a repaint then does not paint first.
+    if (role == Role::ground) fill_with(widget, qcolour(theme::GROUND));
+    if (role == Role::mono_box) fill_with(widget, qcolour(theme::CARD_2));
 }
 
 void set_tone(QPushButton* button, Tone tone) {
@@ -186,6 +197,9 @@ void dress_label(QLabel* made, const QColor& ground, const QString& text, std::s
 }
 
 void set_text_colour(QWidget* widget, const QColor& text) {
+    // Changing a palette repolishes the widget, which costs more than the
+    // rest of a status message; the same colour again changes nothing.
+    if (widget->palette().color(QPalette::WindowText) == text) return;
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, text);
     set_palette(widget, palette);

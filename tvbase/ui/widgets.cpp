@@ -18,6 +18,7 @@
 #include "tvbase/ui/internal/linked_bar.h"
 #include "tvbase/ui/internal/pack_layout.h"
 #include "tvbase/ui/internal/style.h"
+#include "tvbase/ui/labels.h"
 #include "tvbase/ui/palette.h"
 
 namespace tvbase::ui {
@@ -226,7 +227,7 @@ QLineEdit* entry(QWidget* parent, int width, const QString& show) {
 QLineEdit* field(QWidget* parent, const QString& caption, const QString& value, int width,
                  const QString& show) {
     QLayout* column = layout_of(parent);
-    QLabel* title = label(parent, caption, theme::INK_2, theme::FONT_SUB);
+    QLabel* title = style::new_label<NaturalLabel>(parent, caption, theme::INK_2, theme::FONT_SUB);
     title->setContentsMargins(0, 8, 0, 2);
     column->addWidget(title);
     QLineEdit* input = entry(parent, width, show);
