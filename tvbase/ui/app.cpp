@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -292,6 +293,14 @@ void paint_now(QWidget* widget, const QRect& part) {
     store->flush(area, handle);
 }
 
+// The first text that is measured or shown waits until the system's fonts
+// have been read, which takes longer than anything else at start-up. They are
+// read on another thread while the window is built up to that point; Qt's
+// font database is safe to use from any thread.
+std::jthread read_fonts() {
+    return std::jthread([] { (void)QFontDatabase::families(); });
+}
+
 } // namespace
 
 QSize opening_size(QSize wanted, QSize room) {
@@ -299,7 +308,7 @@ QSize opening_size(QSize wanted, QSize room) {
 }
 
 App::App(const QString& title, const QString& tagline, int width, int height, const QString& icon)
-    : gate_(std::make_shared<detail::WorkGate>()) {
+    : gate_(std::make_shared<detail::WorkGate>()), font_reader_(read_fonts()) {
     const QString full_title = QStringLiteral("Tarnvale ") + title;
     root = top_level_window(full_title, QSize(width, height), icon);
     // Top to bottom; when the window is too short, the footer yields first.

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string_view>
+#include <thread>
 
 class QLabel;
 class QPushButton;
@@ -98,6 +99,7 @@ class App {
     QWidget* _footer();
 
     std::shared_ptr<detail::WorkGate> gate_;
+    std::jthread font_reader_; // reads the system's fonts while the window is built
 };
 
 } // namespace tvbase::ui
