@@ -311,7 +311,12 @@ class AppTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(app.root));
         QVERIFY(app.root->isVisible());
         QCOMPARE(!app.root->windowIcon().availableSizes().isEmpty(), shown);
-        if (shown) QVERIFY(app.root->windowIcon().availableSizes().contains(QSize(32, 32)));
+        if (!shown) return;
+        // What a window shows, not the 256-pixel image for file browsers.
+        const QList<QSize> sizes = app.root->windowIcon().availableSizes();
+        for (const int side : {16, 20, 24, 32, 40, 48, 64})
+            QVERIFY2(sizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
+        QVERIFY(!sizes.contains(QSize(256, 256)));
     }
 
     // --- resources ---------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -206,6 +207,25 @@ QSize room_on(const QScreen* screen, QSize frame) {
                   : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
+// A window shows its icon at most this large: in its title bar, the task bar
+// and the window switcher, at up to twice the usual pixel density.
+constexpr int WINDOW_ICON_MAX = 64;
+
+// The images of the icon file that a window shows. Larger ones (an .ico
+// carries one of 256 pixels for file browsers) would only cost decoding
+// time at every start; a file with no small image is taken whole.
+QIcon window_icon(const QString& path) {
+    QImageReader reader(path);
+    QIcon icon;
+    for (int i = 0; i < reader.imageCount() && reader.jumpToImage(i); ++i) {
+        const QSize size = reader.size();
+        if (size.width() > WINDOW_ICON_MAX || size.height() > WINDOW_ICON_MAX) continue;
+        const QImage image = reader.read();
+        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon.isNull() ? QIcon(path) : icon;
+}
+
 QWidget* top_level_window(const QString& title, QSize wanted, const QString& icon) {
     auto* window = new QWidget;
     style::set_role(window, style::Role::ground);
@@ -213,7 +233,7 @@ QWidget* top_level_window(const QString& title, QSize wanted, const QString& ico
     // Without the frame, which is not known yet; FitWhenShown allows for it.
     window->resize(opening_size(wanted, room_on(window->screen(), QSize())));
     window->setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
-    const QIcon image(resource(icon));
+    const QIcon image = window_icon(resource(icon));
     if (!image.isNull()) window->setWindowIcon(image);
     return window;
 }
