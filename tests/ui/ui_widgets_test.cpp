@@ -276,7 +276,9 @@ class WidgetsTest : public QObject {
         plain.setTextFormat(Qt::PlainText);
         plain.setWordWrap(true);
         const auto same_height = [&](int width) {
-            return wrapping->heightForWidth(width) == plain.heightForWidth(width);
+            return wrapping->heightForWidth(width) == plain.heightForWidth(width) &&
+                   wrapping->sizeHint() == plain.sizeHint() &&
+                   wrapping->minimumSizeHint() == plain.minimumSizeHint();
         };
         for (const QString& text : {long_text, long_text + long_text, QStringLiteral("Short")}) {
             wrapping->setText(text);
@@ -291,6 +293,16 @@ class WidgetsTest : public QObject {
         wrapping->setContentsMargins(0, 8, 0, 2);
         plain.setContentsMargins(0, 8, 0, 2);
         QVERIFY(same_height(200));
+
+        auto* natural = new ui::NaturalLabel(&parent);
+        QLabel natural_plain;
+        natural_plain.setTextFormat(Qt::PlainText);
+        for (const QString& text : {long_text, QStringLiteral("Short")}) {
+            natural->setText(text);
+            natural_plain.setText(text);
+            QCOMPARE(natural->sizeHint(), natural_plain.sizeHint());
+            QCOMPARE(natural->minimumSizeHint(), natural_plain.minimumSizeHint());
+        }
 
         auto* one_line = new ui::OneLineLabel(&parent);
         one_line->setText(long_text);

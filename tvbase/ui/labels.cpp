@@ -204,6 +204,14 @@ int WrappingLabel::heightForWidth(int width) const {
     return measured_height(width);
 }
 
+QSize WrappingLabel::sizeHint() const {
+    return measured('s', 0, [this] { return QLabel::sizeHint(); });
+}
+
+QSize WrappingLabel::minimumSizeHint() const {
+    return measured('m', 0, [this] { return QLabel::minimumSizeHint(); });
+}
+
 WrappedLabel::WrappedLabel(QWidget* parent, int wrap_at)
     : MeasuredLabel(parent), wrap_at_(wrap_at) {
     setWordWrap(true);

@@ -91,6 +91,10 @@ class WrappingLabel : public MeasuredLabel {
     explicit WrappingLabel(QWidget* parent);
 
     int heightForWidth(int width) const override;
+    // QLabel's natural and least sizes of wrapping text, which it finds by
+    // laying the text out at several widths.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 };
 
 // A word-wrapping label at most `wrap_at` pixels wide, for a column that
