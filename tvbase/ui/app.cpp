@@ -380,8 +380,9 @@ bool is_activation_key(const QKeyEvent* event) {
 }
 
 // The status line; screen readers know it as a status bar named by its
-// message. Its few messages come back again and again and it is painted at
-// once and then with the window, so it paints each of them once.
+// message. Its few messages come back again and again, and each is painted
+// at once and again with the window, so it measures and paints each of them
+// once from the shared records.
 class StatusLine : public NaturalLabel {
   public:
     using NaturalLabel::NaturalLabel;
