@@ -5,7 +5,8 @@
 //               left to do, layout and paint included;
 //   text/ID     for comparison, what showing the same script alone costs on
 //               this machine: a bare Qt text area of the output box's size
-//               and font is emptied and given the script, until idle.
+//               and font, without scroll bars, is emptied and given the
+//               script, until idle.
 // Each repetition is one press pair; the median and the maximum of the
 // repetitions are the figures to read. Runs on the display given (DISPLAY,
 // or QT_QPA_PLATFORM).
@@ -83,10 +84,15 @@ void show_text_alone(benchmark::State& state, QPlainTextEdit* text, const QStrin
 }
 
 // A bare text area in a window of its own, of the output box's size and font.
+// It shows no scroll bars: the stock style paints their edges as lines, which
+// Qt hands in pieces to its thread pool, and on a machine whose threads wake
+// slowly that would cost more than the text and make the floor no floor.
 std::unique_ptr<QPlainTextEdit> bare_text_like(const QPlainTextEdit* out) {
     auto text = std::make_unique<QPlainTextEdit>();
     text->setFont(out->font());
     text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text->setReadOnly(true);
     text->resize(out->size());
     text->show();
