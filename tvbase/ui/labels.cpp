@@ -11,6 +11,40 @@
 #include <memory>
 
 namespace tvbase::ui {
+
+// What decides a measure: the text, the font, the wrapping and alignment,
+// the margins and the width offered; `kind` tells the measures apart.
+struct MeasureKey {
+    QString text;
+    QFont font;
+    QMargins margins;
+    int flags = 0;
+    char kind = 0;
+    int width = 0;
+    bool operator==(const MeasureKey& other) const = default;
+};
+
+size_t qHash(const MeasureKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.text, key.font, key.flags, key.kind, key.width);
+}
+
+// What decides the pixels: the measure's inputs at the label's size, and
+// the colours, indent, pixel ratio and direction it is painted with.
+struct PaintKey {
+    MeasureKey measure;
+    QSize size;
+    int indent = 0;
+    QRgb ink = 0;
+    QRgb ground = 0;
+    qreal ratio = 1;
+    int direction = 0;
+    bool operator==(const PaintKey& other) const = default;
+};
+
+size_t qHash(const PaintKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.measure, key.size.width(), key.size.height(), key.ink, key.ground);
+}
+
 namespace {
 
 // Enough for every text of a tool's screens at a few window widths.
@@ -19,42 +53,26 @@ constexpr qsizetype MEASURED_LIMIT = 512;
 // Painted labels are kept up to this many kibibytes of pixels.
 constexpr qsizetype PAINTED_LIMIT_KIB = qsizetype{8} * 1024;
 
-QCache<QString, QPixmap>& painted_labels() {
-    static QCache<QString, QPixmap> painted(PAINTED_LIMIT_KIB);
+QCache<PaintKey, QPixmap>& painted_labels() {
+    static QCache<PaintKey, QPixmap> painted(PAINTED_LIMIT_KIB);
     return painted;
 }
 
-QHash<QString, QSize>& measured_sizes() {
-    static QHash<QString, QSize> sizes;
+QHash<MeasureKey, QSize>& measured_sizes() {
+    static QHash<MeasureKey, QSize> sizes;
     return sizes;
 }
 
 } // namespace
 
+MeasureKey MeasuredLabel::measure_key(char kind, int width) const {
+    const Inputs now = inputs();
+    return {now.text, now.font, now.margins, now.flags, kind, width};
+}
+
 // The alignment, and whether the text wraps.
 int MeasuredLabel::text_flags() const {
     return static_cast<int>(alignment()) | (wordWrap() ? 1 << 30 : 0);
-}
-
-// What decides a measure: the font, the wrapping and alignment, the margins,
-// the width offered and the text; `kind` tells the measures apart.
-QString MeasuredLabel::measure_key(char kind, int width) const {
-    const QMargins margins = contentsMargins();
-    return QStringLiteral("%1|%2|%3|%4,%5,%6,%7|%8|%9")
-        .arg(QLatin1Char(kind))
-        .arg(font().key())
-        .arg(text_flags())
-        .arg(margins.left())
-        .arg(margins.top())
-        .arg(margins.right())
-        .arg(margins.bottom())
-        .arg(width)
-        .arg(text());
-}
-
-bool MeasuredLabel::Inputs::operator==(const Inputs& other) const {
-    return text == other.text && font == other.font && margins == other.margins &&
-           flags == other.flags;
 }
 
 MeasuredLabel::Inputs MeasuredLabel::inputs() const {
@@ -73,7 +91,7 @@ QSize MeasuredLabel::measured(char kind, int width, const std::function<QSize()>
         if (answer.kind == kind && answer.width == width) return answer.size;
 
     auto& sizes = measured_sizes();
-    const QString key = measure_key(kind, width);
+    const MeasureKey key = measure_key(kind, width);
     auto found = sizes.constFind(key);
     if (found == sizes.constEnd()) {
         if (sizes.size() >= MEASURED_LIMIT) sizes.clear();
@@ -83,18 +101,16 @@ QSize MeasuredLabel::measured(char kind, int width, const std::function<QSize()>
     return found.value();
 }
 
-// What decides the pixels: the measure's inputs at the label's size, and
-// the colours, state and pixel ratio it is painted with.
-QString MeasuredLabel::paint_key() const {
+// The key of this label's pixels in the shared record.
+PaintKey MeasuredLabel::paint_key() const {
     const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
-    return QStringLiteral("%1|%2,%3|%4|%5|%6|%7")
-        .arg(measure_key('p', width()))
-        .arg(height())
-        .arg(indent())
-        .arg(palette().color(group, foregroundRole()).rgba())
-        .arg(palette().color(group, backgroundRole()).rgba())
-        .arg(devicePixelRatioF())
-        .arg(static_cast<int>(layoutDirection()));
+    return {measure_key('p', width()),
+            size(),
+            indent(),
+            palette().color(group, foregroundRole()).rgba(),
+            palette().color(group, backgroundRole()).rgba(),
+            devicePixelRatioF(),
+            static_cast<int>(layoutDirection())};
 }
 
 // Whether QLabel paints this label as one text item in its contents, not
@@ -145,7 +161,7 @@ void MeasuredLabel::paintEvent(QPaintEvent* event) {
         QLabel::paintEvent(event);
         return;
     }
-    const QString key = paint_key();
+    const PaintKey key = paint_key();
     QPixmap* painted = painted_labels().object(key);
     if (!painted) {
         std::unique_ptr<QPixmap> made = painted_alone();

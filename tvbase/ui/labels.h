@@ -20,6 +20,9 @@ class QPixmap;
 
 namespace tvbase::ui {
 
+struct MeasureKey;
+struct PaintKey;
+
 class MeasuredLabel : public QLabel {
   public:
     using QLabel::QLabel;
@@ -44,7 +47,7 @@ class MeasuredLabel : public QLabel {
         QFont font;
         QMargins margins;
         int flags = 0;
-        bool operator==(const Inputs& other) const;
+        bool operator==(const Inputs& other) const = default;
     };
     struct Answer {
         char kind = 0;
@@ -55,8 +58,8 @@ class MeasuredLabel : public QLabel {
 
     int text_flags() const;
     Inputs inputs() const;
-    QString measure_key(char kind, int width) const;
-    QString paint_key() const;
+    MeasureKey measure_key(char kind, int width) const;
+    PaintKey paint_key() const;
     bool paints_one_text_item() const;
     void paint_text_item(QPainter& painter) const;
     std::unique_ptr<QPixmap> painted_alone() const;
