@@ -1,11 +1,13 @@
 // The palette and fonts as the kit hands them to Qt.
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QTest>
 #include <QUrl>
 
 #include "tvbase/theme/theme.h"
+#include "tvbase/ui/internal/families.h"
 #include "tvbase/ui/palette.h"
 
 namespace theme = tvbase::theme;
@@ -108,8 +110,9 @@ class ThemeTest : public QObject {
         QTest::newRow("heading at 12")
             << tvbase::ui::heading_font(12) << "Segoe UI" << 12 << true << false;
     }
-    // The named family is asked for; where it is missing, the face found has
-    // the same kind (sans-serif or monospaced), point size and weight.
+    // The named family is asked for where the system has it, else a stand-in
+    // that it has; the face found is the one asked for, of the same kind
+    // (sans-serif or monospaced), point size and weight.
     void fonts() {
         QFETCH(theme::Font, font);
         QFETCH(QString, family);
@@ -117,15 +120,38 @@ class ThemeTest : public QObject {
         QFETCH(bool, bold);
         QFETCH(bool, monospaced);
         const QFont asked = qfont(font);
-        QCOMPARE(asked.family(), family);
+        if (QFontDatabase::hasFamily(family)) QCOMPARE(asked.family(), family);
+        QCOMPARE(asked.families().size(), 1);
+        QVERIFY2(QFontDatabase::hasFamily(asked.family()), qPrintable(asked.family()));
         QCOMPARE(asked.pointSize(), points);
         QCOMPARE(asked.bold(), bold);
         QCOMPARE(asked.styleHint(), monospaced ? QFont::Monospace : QFont::SansSerif);
         const QFontInfo found(asked);
-        QVERIFY2(asked.families().contains(found.family()), qPrintable(found.family()));
+        QCOMPARE(found.family(), asked.family());
         QCOMPARE(found.pointSize(), points);
         QCOMPARE(found.bold(), bold);
         QCOMPARE(equal_advances(asked), monospaced);
+    }
+
+    void families_asked_for_data() {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QStringList>("asked");
+        const QStringList sans{"Segoe UI", "DejaVu Sans", "Arial"};
+        QTest::newRow("the theme's family is there")
+            << QStringList{"Arial", "DejaVu Sans", "Segoe UI"} << QStringList{"Segoe UI"};
+        QTest::newRow("the first stand-in that is there")
+            << QStringList{"Arial", "Noto Serif", "DejaVu Sans"} << QStringList{"DejaVu Sans"};
+        QTest::newRow("another case, and a foundry")
+            << QStringList{"dejavu sans [PfEd]"} << QStringList{"DejaVu Sans"};
+        QTest::newRow("a longer name is another family")
+            << QStringList{"Segoe UI Light", "Arial"} << QStringList{"Arial"};
+        QTest::newRow("none of them is there") << QStringList{"Noto Serif"} << sans;
+    }
+    void families_asked_for() {
+        QFETCH(QStringList, installed);
+        QFETCH(QStringList, asked);
+        QCOMPARE(tvbase::ui::families_to_ask({"Segoe UI", "DejaVu Sans", "Arial"}, installed),
+                 asked);
     }
 
     void the_footer_domain_is_the_host_of_the_site() {

@@ -1,6 +1,11 @@
 #include "tvbase/ui/palette.h"
 
+#include <QFontDatabase>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
+
+#include "tvbase/ui/internal/families.h"
 
 namespace tvbase::ui {
 
@@ -12,13 +17,23 @@ QColor qcolour(std::string_view colour) {
     return QColor(qtext(colour));
 }
 
+QStringList families_to_ask(const QStringList& candidates, const QStringList& installed) {
+    QSet<QString> have;
+    for (const QString& name : installed)
+        have.insert(name.section(QStringLiteral(" ["), 0, 0).toCaseFolded());
+    for (const QString& name : candidates)
+        if (have.contains(name.toCaseFolded())) return {name};
+    return candidates;
+}
+
 namespace {
 
-// Faces asked for after the theme's family, in order: the free faces of the
-// same kind that Linux desktops (and so wine) carry, then the stock faces of
-// Windows. The style hint alone is not enough: where no named face is found,
-// Qt on Windows (and wine) takes the system's first font, often a serif one.
-QStringList families(const theme::Font& font) {
+// The theme's family, then the faces asked for in its place: the free faces
+// of the same kind that Linux desktops (and so wine) carry, then the stock
+// faces of Windows. The style hint alone is not enough: where no named face
+// is found, Qt on Windows (and wine) takes the system's first font, often a
+// serif one.
+QStringList candidates(const theme::Font& font) {
     QStringList names{qtext(font.family)};
     if (font.monospace())
         names << QStringLiteral("DejaVu Sans Mono") << QStringLiteral("Liberation Mono")
@@ -27,6 +42,20 @@ QStringList families(const theme::Font& font) {
         names << QStringLiteral("DejaVu Sans") << QStringLiteral("Liberation Sans")
               << QStringLiteral("Arial");
     return names;
+}
+
+// A font asks for one family that the system has. Asked for a missing
+// family, Qt searches the system's fonts for a stand-in, once for every
+// style and script the family is asked in, and a font that names further
+// families has the stand-ins of the face it found looked up at once as
+// well: together a tenth of the generator window's start-up on Linux.
+const QStringList& families(const theme::Font& font) {
+    static QHash<QString, QStringList> asked;
+    const QString family = qtext(font.family);
+    auto found = asked.constFind(family);
+    if (found == asked.constEnd())
+        found = asked.insert(family, families_to_ask(candidates(font), QFontDatabase::families()));
+    return found.value();
 }
 
 } // namespace
