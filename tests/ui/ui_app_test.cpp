@@ -191,6 +191,13 @@ class AppTest : public QObject {
         QCOMPARE(ui_test::pixel(app.root, {5, 5}), colour(theme::GROUND));
     }
 
+    // What the tool adds without a font of its own shows the theme's label font.
+    void a_widget_without_a_font_has_the_label_font() {
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+        auto* plain = new QLabel(QStringLiteral("plain"), app.body);
+        QCOMPARE(plain->font(), ui::qfont(theme::FONT));
+    }
+
     // The window opens when the event loop runs, with what the tool put into
     // it before, laid out in full in its first show.
     void the_window_opens_with_the_tools_content() {

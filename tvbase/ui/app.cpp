@@ -331,6 +331,10 @@ App::App(const QString& title, const QString& tagline, int width, int height, co
     : gate_(std::make_shared<detail::WorkGate>()), font_reader_(read_fonts()) {
     const QString full_title = QStringLiteral("Tarnvale ") + title;
     root = top_level_window(full_title, QSize(width, height), icon);
+    // What has no font of its own uses the theme's label font, as text
+    // documents do before they are given theirs: the face of the platform's
+    // own default, and one font fewer to find and load.
+    QApplication::setFont(qfont(theme::FONT));
     // Top to bottom; when the window is too short, the footer yields first.
     auto* column = new PackLayout(Qt::Vertical, root);
     column->setContentsMargins(SIDE, 16, SIDE, 12);
