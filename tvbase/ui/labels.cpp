@@ -65,9 +65,8 @@ QHash<MeasureKey, QSize>& measured_sizes() {
 
 } // namespace
 
-MeasureKey MeasuredLabel::measure_key(char kind, int width) const {
-    const Inputs now = inputs();
-    return {now.text, now.font, now.margins, now.flags, kind, width};
+MeasureKey MeasuredLabel::measure_key(const Inputs& inputs, char kind, int width) {
+    return {inputs.text, inputs.font, inputs.margins, inputs.flags, kind, width};
 }
 
 // The alignment, and whether the text wraps.
@@ -91,7 +90,7 @@ QSize MeasuredLabel::measured(char kind, int width, const std::function<QSize()>
         if (answer.kind == kind && answer.width == width) return answer.size;
 
     auto& sizes = measured_sizes();
-    const MeasureKey key = measure_key(kind, width);
+    const MeasureKey key = measure_key(now, kind, width);
     auto found = sizes.constFind(key);
     if (found == sizes.constEnd()) {
         if (sizes.size() >= MEASURED_LIMIT) sizes.clear();
@@ -104,7 +103,7 @@ QSize MeasuredLabel::measured(char kind, int width, const std::function<QSize()>
 // The key of this label's pixels in the shared record.
 PaintKey MeasuredLabel::paint_key() const {
     const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
-    return {measure_key('p', width()),
+    return {measure_key(inputs(), 'p', width()),
             size(),
             indent(),
             palette().color(group, foregroundRole()).rgba(),

@@ -58,7 +58,7 @@ class MeasuredLabel : public QLabel {
 
     int text_flags() const;
     Inputs inputs() const;
-    MeasureKey measure_key(char kind, int width) const;
+    static MeasureKey measure_key(const Inputs& inputs, char kind, int width);
     PaintKey paint_key() const;
     bool paints_one_text_item() const;
     void paint_text_item(QPainter& painter) const;
