@@ -16,9 +16,11 @@
 #include <cstdio>
 #include <ctime>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "apps/powershell/generator.h"
+#include "tvbase/ui/app.h"
 
 namespace {
 
@@ -134,8 +136,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: startup_harness generator|label\n");
         return 2;
     }
-    // Like the program, Qt is given the program's name only.
+    // Like the program, Qt is given the program's name only, and the
+    // generator has the font configuration read while Qt starts.
+    std::jthread font_configuration;
+    if (mode == "generator") font_configuration = tvbase::ui::read_font_configuration();
     int qt_argc = 1;
     QApplication application(qt_argc, argv);
+    if (font_configuration.joinable()) font_configuration.join();
     return mode == "generator" ? open_generator() : open_label();
 }

@@ -28,7 +28,8 @@ install_missing() {
 # functions of a fuzzed crash's stack.
 LINT_PACKAGES=(clang-format clang-tidy)
 SYMBOLIZER_PACKAGES=(llvm-14)
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev nlohmann-json3-dev fonts-dejavu-core)
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev nlohmann-json3-dev fonts-dejavu-core
+                libfontconfig-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev qt6-base-private-dev)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 BENCH_PACKAGES=(libbenchmark-dev xvfb)

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "apps/powershell/task_card.h"
 #include "apps/powershell/texts.h"
@@ -317,11 +318,13 @@ void Generator::save() {
 }
 
 int _entry_powershell() {
+    std::jthread font_configuration = ui::read_font_configuration();
     // The program takes no command line: Qt is given the program's name only.
     int argc = 1;
     char name[] = "tarnvale-powershell";
     char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
+    if (font_configuration.joinable()) font_configuration.join();
     Generator generator;
     return generator.app.run();
 }

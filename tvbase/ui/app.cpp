@@ -33,6 +33,10 @@
 #include "tvbase/ui/palette.h"
 #include "tvbase/ui/widgets.h"
 
+#ifdef TVBASE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 namespace tvbase::ui {
 
 // --- resources ---------------------------------------------------------------
@@ -322,6 +326,14 @@ std::jthread read_fonts() {
 }
 
 } // namespace
+
+std::jthread read_font_configuration() {
+#ifdef TVBASE_FONTCONFIG
+    return std::jthread([] { FcInit(); });
+#else
+    return {};
+#endif
+}
 
 QSize opening_size(QSize wanted, QSize room) {
     return wanted.boundedTo(room).expandedTo(QSize(MIN_WIDTH, MIN_HEIGHT));

@@ -26,6 +26,13 @@ namespace tvbase::ui {
 // file exists is not tested.
 QString resource(const QString& name);
 
+// Starts reading the system's font configuration on a thread of its own. A
+// program calls it first thing, before it makes its QApplication, and joins
+// the thread once it has: on Linux that reading takes longer than anything
+// else at start-up and needs nothing of Qt, so it is done while Qt starts.
+// Elsewhere the thread is empty.
+std::jthread read_font_configuration();
+
 // The product's per-user data directory (see tvbase::store).
 std::filesystem::path appdata(const QString& product);
 
