@@ -11,6 +11,7 @@
 #include "tvbase/ui/palette.h"
 
 namespace theme = tvbase::theme;
+
 using tvbase::ui::qcolour;
 using tvbase::ui::qfont;
 
@@ -18,6 +19,9 @@ Q_DECLARE_METATYPE(std::string_view)
 Q_DECLARE_METATYPE(theme::Font)
 
 namespace {
+
+// A sans-serif font's families as the kit lists them: the theme's, then stand-ins.
+const QStringList SANS_CANDIDATES{"Segoe UI", "DejaVu Sans", "Arial"};
 
 bool equal_advances(const QFont& font) {
     const QFontMetrics metrics(font);
@@ -136,7 +140,6 @@ class ThemeTest : public QObject {
     void families_asked_for_data() {
         QTest::addColumn<QStringList>("installed");
         QTest::addColumn<QStringList>("asked");
-        const QStringList sans{"Segoe UI", "DejaVu Sans", "Arial"};
         QTest::newRow("the theme's family is there")
             << QStringList{"Arial", "DejaVu Sans", "Segoe UI"} << QStringList{"Segoe UI"};
         QTest::newRow("the first stand-in that is there")
@@ -145,13 +148,12 @@ class ThemeTest : public QObject {
             << QStringList{"dejavu sans [PfEd]"} << QStringList{"DejaVu Sans"};
         QTest::newRow("a longer name is another family")
             << QStringList{"Segoe UI Light", "Arial"} << QStringList{"Arial"};
-        QTest::newRow("none of them is there") << QStringList{"Noto Serif"} << sans;
+        QTest::newRow("none of them is there") << QStringList{"Noto Serif"} << SANS_CANDIDATES;
     }
     void families_asked_for() {
         QFETCH(QStringList, installed);
         QFETCH(QStringList, asked);
-        QCOMPARE(tvbase::ui::families_to_ask({"Segoe UI", "DejaVu Sans", "Arial"}, installed),
-                 asked);
+        QCOMPARE(tvbase::ui::families_to_ask(SANS_CANDIDATES, installed), asked);
     }
 
     void the_footer_domain_is_the_host_of_the_site() {
