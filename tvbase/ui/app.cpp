@@ -7,7 +7,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QIcon>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -317,14 +316,6 @@ void paint_now(QWidget* widget, const QRect& part) {
     store->flush(area, handle);
 }
 
-// The first text that is measured or shown waits until the system's fonts
-// have been read, which takes longer than anything else at start-up. They are
-// read on another thread while the window is built up to that point; Qt's
-// font database is safe to use from any thread.
-std::jthread read_fonts() {
-    return std::jthread([] { (void)QFontDatabase::families(); });
-}
-
 } // namespace
 
 std::jthread read_font_configuration() {
@@ -340,7 +331,7 @@ QSize opening_size(QSize wanted, QSize room) {
 }
 
 App::App(const QString& title, const QString& tagline, int width, int height, const QString& icon)
-    : gate_(std::make_shared<detail::WorkGate>()), font_reader_(read_fonts()) {
+    : gate_(std::make_shared<detail::WorkGate>()) {
     const QString full_title = QStringLiteral("Tarnvale ") + title;
     root = top_level_window(full_title, QSize(width, height), icon);
     // What has no font of its own uses the theme's label font, as text

@@ -106,7 +106,6 @@ class App {
     QWidget* _footer();
 
     std::shared_ptr<detail::WorkGate> gate_;
-    std::jthread font_reader_; // reads the system's fonts while the window is built
 };
 
 } // namespace tvbase::ui
