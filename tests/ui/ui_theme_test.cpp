@@ -11,7 +11,6 @@
 #include "tvbase/ui/palette.h"
 
 namespace theme = tvbase::theme;
-
 using tvbase::ui::qcolour;
 using tvbase::ui::qfont;
 

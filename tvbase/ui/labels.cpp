@@ -12,20 +12,18 @@
 
 namespace tvbase::ui {
 
-// What decides a measure: the text, the font, the wrapping and alignment,
-// the margins and the width offered; `kind` tells the measures apart.
+// What decides a measure: the label's inputs and the width offered; `kind`
+// tells the measures apart.
 struct MeasureKey {
-    QString text;
-    QFont font;
-    QMargins margins;
-    int flags = 0;
+    MeasuredLabel::Inputs inputs;
     char kind = 0;
     int width = 0;
     bool operator==(const MeasureKey& other) const = default;
 };
 
 size_t qHash(const MeasureKey& key, size_t seed = 0) {
-    return qHashMulti(seed, key.text, key.font, key.flags, key.kind, key.width);
+    return qHashMulti(seed, key.inputs.text, key.inputs.font, key.inputs.flags, key.kind,
+                      key.width);
 }
 
 // What decides the pixels: the measure's inputs at the label's size, and
@@ -65,10 +63,6 @@ QHash<MeasureKey, QSize>& measured_sizes() {
 
 } // namespace
 
-MeasureKey MeasuredLabel::measure_key(const Inputs& inputs, char kind, int width) {
-    return {inputs.text, inputs.font, inputs.margins, inputs.flags, kind, width};
-}
-
 // The alignment, and whether the text wraps.
 int MeasuredLabel::text_flags() const {
     return static_cast<int>(alignment()) | (wordWrap() ? 1 << 30 : 0);
@@ -90,7 +84,7 @@ QSize MeasuredLabel::measured(char kind, int width, const std::function<QSize()>
         if (answer.kind == kind && answer.width == width) return answer.size;
 
     auto& sizes = measured_sizes();
-    const MeasureKey key = measure_key(now, kind, width);
+    const MeasureKey key{now, kind, width};
     auto found = sizes.constFind(key);
     if (found == sizes.constEnd()) {
         if (sizes.size() >= MEASURED_LIMIT) sizes.clear();
@@ -103,7 +97,7 @@ QSize MeasuredLabel::measured(char kind, int width, const std::function<QSize()>
 // The key of this label's pixels in the shared record.
 PaintKey MeasuredLabel::paint_key() const {
     const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
-    return {measure_key(inputs(), 'p', width()),
+    return {{inputs(), 'p', width()},
             size(),
             indent(),
             palette().color(group, foregroundRole()).rgba(),

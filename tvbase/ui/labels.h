@@ -41,6 +41,8 @@ class MeasuredLabel : public QLabel {
     QSize measured(char kind, int width, const std::function<QSize()>& measure) const;
 
   private:
+    friend struct MeasureKey;
+
     // What a measure depends on besides the width.
     struct Inputs {
         QString text;
@@ -58,7 +60,6 @@ class MeasuredLabel : public QLabel {
 
     int text_flags() const;
     Inputs inputs() const;
-    static MeasureKey measure_key(const Inputs& inputs, char kind, int width);
     PaintKey paint_key() const;
     bool paints_one_text_item() const;
     void paint_text_item(QPainter& painter) const;
