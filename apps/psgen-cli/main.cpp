@@ -170,7 +170,8 @@ void check_names(const psgen::Template& entry, const psgen::Values& values) {
 void check_utf8(const psgen::Values& values) {
     for (const auto& [name, value] : values)
         if (!tvbase::utf8::is_valid(value))
-            throw psgen::InputError("The value of " + name + " is not valid UTF-8 text");
+            throw psgen::InputError(psgen::InputProblem::not_utf8, {name},
+                                    "The value of " + name + " is not valid UTF-8 text");
 }
 
 void fill_examples(psgen::Values& values, const psgen::Template& entry) {

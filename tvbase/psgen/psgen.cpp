@@ -179,7 +179,8 @@ std::vector<TemplateSummary> list_templates() {
 
 const Template& template_by_id(std::string_view template_id) {
     const auto found = BY_ID.find(template_id);
-    if (found == BY_ID.end()) throw InputError("No such template: " + std::string(template_id));
+    if (found == BY_ID.end()) throw InputError(InputProblem::no_such_template, {std::string(template_id)},
+                                                 "No such template: " + std::string(template_id));
     return *found->second;
 }
 
@@ -211,9 +212,9 @@ std::string build(const Template& entry, const Values& values) {
             replace_marker(script, marker_of(param),
                            slot == Slot::quoted_text ? quoted_text(value) : std::string(value));
     }
-    if (!missing.empty()) throw InputError("Fill in: " + joined(missing, ", "));
+    if (!missing.empty()) throw InputError(InputProblem::blank, {}, "Fill in: " + joined(missing, ", "));
     if (!not_numbers.empty())
-        throw InputError("Enter a whole number: " + joined(not_numbers, ", "));
+        throw InputError(InputProblem::not_whole_number, {}, "Enter a whole number: " + joined(not_numbers, ", "));
     return script;
 }
 

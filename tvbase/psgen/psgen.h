@@ -3,11 +3,13 @@
 // Script generation: the task template records, the catalogue and the builder.
 // Standard library only: no widgets, no files, no clipboard. Text is UTF-8.
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tvbase::psgen {
@@ -37,10 +39,38 @@ struct TemplateSummary {
     std::vector<TemplateParam> params;
 };
 
-// Bad input, with a message written for the status line.
+// What was wrong with the input that `build` refused, most pressing first:
+// a caller reports the first kind it finds.
+enum class InputProblem {
+    no_such_template,  // the id names no template of the catalogue
+    not_utf8,          // a value is not well-formed UTF-8 text
+    blank,             // a required value is empty once trimmed
+    not_whole_number,  // a count is not a whole number from 1 to MAX_COUNT
+    hidden_characters, // a text holds a line break, control or invisible format character
+    too_long,          // a value is longer than MAX_VALUE_LENGTH
+};
+
+// The longest value a field takes, in UTF-16 code units: the longest Windows path.
+inline constexpr std::size_t MAX_VALUE_LENGTH = 32767;
+// The largest count (days, hours, top) a script takes; the smallest is 1.
+inline constexpr unsigned MAX_COUNT = 99999;
+
+// Bad input. `what()` is the English message for the status line and the
+// command line; `problem()` and `params()` say what went wrong and where, so
+// that a window can find the fields and say it in its own words.
 class InputError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    InputError(InputProblem problem, std::vector<std::string> params, const std::string& message)
+        : std::runtime_error(message), problem_(problem), params_(std::move(params)) {}
+
+    InputProblem problem() const { return problem_; }
+    // The names of the parameters at fault, in declaration order; for
+    // no_such_template, the id that was asked for.
+    const std::vector<std::string>& params() const { return params_; }
+
+  private:
+    InputProblem problem_;
+    std::vector<std::string> params_;
 };
 
 using Values = std::map<std::string, std::string, std::less<>>;
@@ -65,8 +95,10 @@ const Template& template_by_id(std::string_view template_id);
 Values examples_of(const Template& entry);
 
 // The complete script of `template_id` with `values` in place; throws
-// InputError ("No such template: ...", "Fill in: ..." or
-// "Enter a whole number: ...").
+// InputError ("No such template: ...", "Not valid UTF-8 text: ...",
+// "Fill in: ...", "Enter a whole number from 1 to 99999: ...",
+// "Remove the line breaks and hidden characters from: ..." or
+// "Too long for one field (at most 32,767 characters): ...").
 std::string build(std::string_view template_id, const Values& values = {});
 
 // The same for a template record, which need not be in the catalogue.
