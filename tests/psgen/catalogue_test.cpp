@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -224,16 +226,27 @@ TEST(Catalogue, TextShapes) {
     }
 }
 
-TEST(Catalogue, EmDashesStandWhereTheyBelong) {
-    const char* dash = "\u2014";
-    EXPECT_EQ(
-        ids_where([](const Template& t) { return t.body.find("\u2014") != std::string::npos; }),
-        (std::set<std::string>{"m365-licences", "empty-groups"}));
+// A script's string literals hold ASCII only: Windows PowerShell 5.1 reads a
+// file without a byte-order mark in the ANSI code page, where the last byte of
+// a character such as the em dash is a typographic quote that ends a string.
+// Comments may hold any text.
+TEST(Catalogue, OnlyCommentLinesHoldCharactersOutsideAscii) {
+    for (const Template& t : TEMPLATES) {
+        SCOPED_TRACE(t.id);
+        std::istringstream lines(t.body);
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t first = line.find_first_not_of(' ');
+            if (first != std::string::npos && line[first] == '#') continue;
+            EXPECT_TRUE(std::all_of(line.begin(), line.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+                << line;
+        }
+    }
+    EXPECT_NE(entry("m365-licences").body.find("DISABLED accounts - these"), std::string::npos);
+    EXPECT_NE(entry("empty-groups").body.find("genuinely unused \u2014\n"), std::string::npos);
     EXPECT_EQ(
         ids_where([](const Template& t) { return t.why.find("\u2014") != std::string::npos; }),
         (std::set<std::string>{"remove-from-all-groups", "force-password-change"}));
-    EXPECT_NE(entry("m365-licences").body.find(std::string("accounts ") + dash + " these"),
-              std::string::npos);
 }
 
 TEST(Catalogue, PathExamplesKeepTheirBackslashes) {

@@ -267,7 +267,7 @@ $rows = Get-MgUser -All -Property Id,DisplayName,UserPrincipalName,AccountEnable
     }
 $rows | Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8
 
-"Licences held by DISABLED accounts — these are refundable today:"
+"Licences held by DISABLED accounts - these are refundable today:"
 $rows | Where-Object { -not $_.Enabled } | Format-Table -AutoSize
 )ps1",
     },
