@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -240,6 +241,9 @@ int main(int argc, char** argv) {
     psgen_cli::prepare_streams();
     try {
         return checked_stdout(run(psgen_cli::arguments(argc, argv)));
+    } catch (const std::bad_alloc&) {
+        print_line(stderr, "tarnvale-psgen: not enough memory to build the script");
+        return EXIT_INPUT_ERROR;
     } catch (const std::exception& error) {
         print_line(stderr, std::string("tarnvale-psgen: ") + error.what());
         return EXIT_INPUT_ERROR;

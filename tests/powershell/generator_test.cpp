@@ -593,7 +593,7 @@ class GeneratorTest : public QObject {
                                             << "Fill in: Search under, Extensions, comma separated";
         QTest::newRow("days not a whole number")
             << "disable-inactive-users" << QStringList{"days:120 days"}
-            << "Enter a whole number: Inactive for at least (days)";
+            << "Enter a whole number from 1 to 99999: Inactive for at least (days)";
     }
 
     void a_blank_required_field_keeps_the_earlier_script() {
@@ -843,14 +843,12 @@ class GeneratorTest : public QObject {
     void copy_and_save_hold_exactly_the_built_script_data() {
         QTest::addColumn<QString>("ou");
         QTest::newRow("no-break space") << QStringLiteral("OU=Left\u00A0Right,DC=example");
-        QTest::newRow("line separator") << QStringLiteral("OU=Left\u2028Right,DC=example");
-        QTest::newRow("paragraph separator") << QStringLiteral("OU=Left\u2029Right,DC=example");
-        QTest::newRow("lone carriage return") << QStringLiteral("OU=Left\rRight,DC=example");
-        QTest::newRow("all of them") << QStringLiteral("A\u00A0\u2028\r\u2029\r\nB\u00A0C");
-        QTest::newRow("100,000 characters") << QString(100'000, QLatin1Char('x'));
-        QTest::newRow("100,000 characters, odd ones among them")
-            << QString(50'000, QLatin1Char('x')) + QStringLiteral("\u00A0\u2028\r") +
-                   QString(49'997, QLatin1Char('y'));
+        QTest::newRow("tab and letters outside ASCII")
+            << QStringLiteral("OU=J\u00F6rg\tO\u2019Brien,DC=\u4F8B");
+        QTest::newRow("32,767 characters") << QString(32'767, QLatin1Char('x'));
+        QTest::newRow("32,767 characters, odd ones among them")
+            << QString(16'000, QLatin1Char('x')) + QStringLiteral("\u00A0\t\u00E9") +
+                   QString(16'764, QLatin1Char('y'));
     }
 
     void copy_and_save_hold_exactly_the_built_script() {

@@ -40,6 +40,17 @@ std::string message_of(std::string_view id, const Values& values) {
     return "(built)";
 }
 
+const std::string_view GUARD =
+    "if ('\u00E9' -ne [string][char]0xE9) { throw 'This script was read in the wrong encoding. "
+    "Save it as UTF-8 with BOM, then run it again.' }\n";
+
+// `script` without the line that guards against a wrong encoding.
+std::string without_guard(std::string script) {
+    const std::size_t at = script.find(GUARD);
+    if (at != std::string::npos) script.erase(at, GUARD.size());
+    return script;
+}
+
 // Catalogue order with the line feeds of each script built from its examples.
 using shared_test::LINE_FEEDS;
 
@@ -178,10 +189,25 @@ TEST(Build, InputErrorMessages) {
         {"stale-computers", {{"stale", "180"}}, "Fill in: No contact for (days)"},
         {"disable-inactive-users",
          {{"days", "120 days"}},
-         "Enter a whole number: Inactive for at least (days)"},
-        {"stale-computers", {{"days", "180d"}}, "Enter a whole number: No contact for (days)"},
-        {"large-mailboxes", {{"top", "fifty"}}, "Enter a whole number: Show the largest"},
-        {"failed-logons", {{"hours", "24h"}}, "Enter a whole number: Look back (hours)"},
+         "Enter a whole number from 1 to 99999: Inactive for at least (days)"},
+        {"stale-computers",
+         {{"days", "180d"}},
+         "Enter a whole number from 1 to 99999: No contact for (days)"},
+        {"large-mailboxes",
+         {{"top", "fifty"}},
+         "Enter a whole number from 1 to 99999: Show the largest"},
+        {"failed-logons",
+         {{"hours", "24h"}},
+         "Enter a whole number from 1 to 99999: Look back (hours)"},
+        {"force-password-change",
+         {{"group", "Fin\nance"}},
+         "Remove the line breaks and hidden characters from: Apply to members of group"},
+        {"force-password-change",
+         {{"group", std::string(32768, 'g')}},
+         "Too long for one field (at most 32,767 characters): Apply to members of group"},
+        {"force-password-change",
+         {{"group", "\xC3"}},
+         "Not valid UTF-8 text: Apply to members of group"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -199,7 +225,6 @@ TEST(Build, ValuesAreTrimmedOfWhiteSpaceOnly) {
         {"large-mailboxes", "top", " 90 ", "$Top = 90\n"},
         {"large-mailboxes", "top", "\t\r\n90\u3000\u00A0", "$Top = 90\n"},
         {"force-password-change", "group", "9 0", "$Group = \"9 0\"\n"},
-        {"force-password-change", "group", "\u200B", "$Group = \"\u200B\"\n"},
         {"force-password-change", "group", "\u00A0 Finance\t\n", "$Group = \"Finance\"\n"},
     };
     for (const auto& c : cases) {
@@ -209,12 +234,13 @@ TEST(Build, ValuesAreTrimmedOfWhiteSpaceOnly) {
     }
 }
 
-// Replacement goes one parameter after the other, left to right, and never
-// searches inserted text again.
+// Every marker of the template is replaced in one pass, and inserted text is
+// never searched again: marker text in a value stays as typed, whichever
+// field it names.
 TEST(Build, MarkerTextInValues) {
     const std::string path_into_user =
         build("remove-from-all-groups", {{"user", "<<path>>"}, {"path", R"(C:\e.csv)"}});
-    EXPECT_NE(path_into_user.find("$User = \"C:\\e.csv\"\n$Out  = \"C:\\e.csv\"\n"),
+    EXPECT_NE(path_into_user.find("$User = \"<<path>>\"\n$Out  = \"C:\\e.csv\"\n"),
               std::string::npos);
 
     const std::string user_into_path =
@@ -228,7 +254,21 @@ TEST(Build, MarkerTextInValues) {
 
     // A count holds digits only, so no marker text ever reaches its line.
     EXPECT_EQ(message_of("large-mailboxes", {{"top", "<<top>>"}}),
-              "Enter a whole number: Show the largest");
+              "Enter a whole number from 1 to 99999: Show the largest");
+}
+
+// Markers pasted into a field cannot multiply the script: it grows by the
+// escaped values alone, however many markers they hold.
+TEST(Build, MarkersInAValueDoNotMultiplyTheScript) {
+    std::string markers;
+    while (markers.size() + 8 <= MAX_VALUE_LENGTH)
+        markers += "<<path>>";
+    const std::string path(MAX_VALUE_LENGTH, 'p');
+    const std::string script = build("remove-from-all-groups", {{"user", markers}, {"path", path}});
+    const std::string small = build("remove-from-all-groups", {{"user", "u"}, {"path", "p"}});
+    EXPECT_EQ(script.size(), small.size() + markers.size() + path.size() - 2);
+    EXPECT_NE(script.find("$User = \"" + markers + "\"\n$Out  = \"" + path + "\"\n"),
+              std::string::npos);
 }
 
 TEST(Build, LargeMailboxesTopFifty) {
@@ -238,37 +278,47 @@ TEST(Build, LargeMailboxesTopFifty) {
 }
 
 // Text without a backtick, `$` or double quote goes in exactly as typed,
-// whatever else it holds, malformed UTF-8 included.
+// whatever else it holds.
 TEST(Build, OrdinaryTextInAQuotedValueIsInsertedAsTyped) {
     const std::string values[] = {
         "Ünïcødé Grüppe",
-        "😀 emoji 👩‍💻",
+        "😀 emoji",
         "'single' \\ = , . - : ; | & < > ( ) { } @ # %",
         "<<group>>",
         "{name} {why}",
         "\u2018curly single\u2019 \u00AB guillemets \u00BB",
-        "\xC3",
-        "\xFF\xFE\xC0\xA0",
-        "\xE2\x80", // a typographic quote cut short
+        "tab\tinside",
+        "\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627", // right-to-left letters, no
+                                                                   // controls
     };
     for (const std::string& value : values) {
         SCOPED_TRACE(value);
-        const std::string script = build("force-password-change", {{"group", value}});
+        const std::string script =
+            without_guard(build("force-password-change", {{"group", value}}));
         EXPECT_NE(script.find("\n$Group = \"" + value + "\"\n"), std::string::npos);
         EXPECT_EQ(script.size(),
                   build("force-password-change", {{"group", "x"}}).size() + value.size() - 1);
     }
 }
 
-TEST(Build, AMegabyteOfTextIsEscapedThroughout) {
+// The longest value a field takes is escaped throughout; one unit more is
+// refused. Length counts UTF-16 units, as the field does: the emoji takes two.
+TEST(Build, TheLongestValueIsEscapedThroughout) {
+    const std::string piece = "Ünï \"q\" 'a' <<group>> {name} 😀 $(x) \u201Cy\u201D` ";
+    const std::string escaped_piece = "Ünï `\"q`\" 'a' <<group>> {name} 😀 `$(x) `\u201Cy`\u201D`` ";
     std::string typed;
     std::string escaped;
-    while (typed.size() < (1u << 20)) {
-        typed += "Ünï \"q\" 'a' <<group>> {name} 😀 $(x) \u201Cy\u201D` ";
-        escaped += "Ünï `\"q`\" 'a' <<group>> {name} 😀 `$(x) `\u201Cy`\u201D`` ";
+    while (utf16_length(typed + piece) <= MAX_VALUE_LENGTH) {
+        typed += piece;
+        escaped += escaped_piece;
     }
-    const std::string script = build("force-password-change", {{"group", typed + "end"}});
-    EXPECT_NE(script.find("\n$Group = \"" + escaped + "end\"\n"), std::string::npos);
+    const std::string end(MAX_VALUE_LENGTH - utf16_length(typed), 'e');
+    const std::string script = build("force-password-change", {{"group", typed + end}});
+    EXPECT_NE(script.find("\n$Group = \"" + escaped + end + "\"\n"), std::string::npos);
+    EXPECT_EQ(message_of("force-password-change", {{"group", typed + end + "e"}}),
+              "Too long for one field (at most 32,767 characters): Apply to members of group");
+    EXPECT_EQ(message_of("force-password-change", {{"group", typed + end.substr(1) + "😀"}}),
+              "Too long for one field (at most 32,767 characters): Apply to members of group");
 }
 
 const Template& entry_of(std::string_view id) {
@@ -307,8 +357,7 @@ const Hostile HOSTILE[] = {
      "$User = \"`\u201Cx`\u201D; `\u201Ey`\u201C; Remove-ADUser bob\""},
     {"semicolon", "90; Remove-ADUser -Identity bob",
      R"($User = "90; Remove-ADUser -Identity bob")"},
-    {"line feed", "j.smith\nRemove-ADUser bob", "$User = \"j.smith\nRemove-ADUser bob\""},
-    {"marker of a later parameter", "<<path>>", R"($User = "C:\Reports\`$x.csv")"},
+    {"marker of a later parameter", "<<path>>", R"($User = "<<path>>")"},
     {"a count with its unit", "120 days", R"($User = "120 days")"},
 };
 
@@ -317,9 +366,10 @@ TEST(Build, HostileValuesStayTheLiteralTextOfAQuotedString) {
     const std::string out_line = R"($Out  = "C:\Reports\`$x.csv")";
     for (const Hostile& h : HOSTILE) {
         SCOPED_TRACE(h.what);
-        EXPECT_EQ(build("remove-from-all-groups", {{"user", h.typed}, {"path", path}}),
-                  with_first_body_lines("remove-from-all-groups", 2,
-                                        h.user_line + "\n" + out_line + "\n"));
+        EXPECT_EQ(
+            without_guard(build("remove-from-all-groups", {{"user", h.typed}, {"path", path}})),
+            with_first_body_lines("remove-from-all-groups", 2,
+                                  h.user_line + "\n" + out_line + "\n"));
     }
 }
 
@@ -328,26 +378,42 @@ TEST(Build, HostileValuesAreRefusedWhereAWholeNumberStands) {
         SCOPED_TRACE(h.what);
         EXPECT_EQ(message_of("disable-inactive-users",
                              {{"days", h.typed}, {"ou", "OU=Staff,DC=example,DC=com"}}),
-                  "Enter a whole number: Inactive for at least (days)");
+                  "Enter a whole number from 1 to 99999: Inactive for at least (days)");
     }
 }
 
-TEST(Build, AWholeNumberIsTheDigitsZeroToNineOnly) {
+// A count is a whole number from 1 to 99999 in the digits 0-9: 0 would make
+// "inactive for 0 days" every account, and a longer number is beyond what
+// PowerShell reads or AddDays takes.
+TEST(Build, ACountIsAWholeNumberFromOneTo99999) {
     const struct {
-        const char* typed;
+        std::string typed;
         const char* top_line; // nullptr: refused
     } cases[] = {
-        {"0", "$Top = 0"},      {"007", "$Top = 007"},
-        {" 25\t", "$Top = 25"}, {"12345678901234567890", "$Top = 12345678901234567890"},
-        {"9 0", nullptr},       {"\u200B", nullptr},
-        {"+5", nullptr},        {"-5", nullptr},
-        {"5.0", nullptr},       {"1e3", nullptr},
-        {"0x10", nullptr},      {"50`", nullptr},
-        {"$Top", nullptr},      {"\u0663", nullptr}, // ARABIC-INDIC DIGIT THREE
-        {"\uFF15", nullptr},                         // FULLWIDTH DIGIT FIVE
-        {"\u00B2", nullptr},                         // SUPERSCRIPT TWO
-        {"5\u200B", nullptr},                        // a zero-width space is not trimmed
-        {"\xC3", nullptr},
+        {"1", "$Top = 1"},
+        {"99999", "$Top = 99999"},
+        {"007", "$Top = 7"},
+        {" 25\t", "$Top = 25"},
+        {std::string(395, '0') + "12345", "$Top = 12345"},
+        {"0", nullptr},
+        {"00000", nullptr},
+        {"100000", nullptr},
+        {"0100000", nullptr},
+        {std::string(400, '9'), nullptr},
+        {"12345678901234567890", nullptr},
+        {"9 0", nullptr},
+        {"\u200B", nullptr},
+        {"+5", nullptr},
+        {"-5", nullptr},
+        {"5.0", nullptr},
+        {"1e3", nullptr},
+        {"0x10", nullptr},
+        {"50`", nullptr},
+        {"$Top", nullptr},
+        {"\u0663", nullptr},  // ARABIC-INDIC DIGIT THREE
+        {"\uFF15", nullptr},  // FULLWIDTH DIGIT FIVE
+        {"\u00B2", nullptr},  // SUPERSCRIPT TWO
+        {"5\u200B", nullptr}, // a zero-width space is not trimmed
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -356,7 +422,7 @@ TEST(Build, AWholeNumberIsTheDigitsZeroToNineOnly) {
                       with_first_body_lines("large-mailboxes", 1, std::string(c.top_line) + "\n"));
         } else {
             EXPECT_EQ(message_of("large-mailboxes", {{"top", c.typed}}),
-                      "Enter a whole number: Show the largest");
+                      "Enter a whole number from 1 to 99999: Show the largest");
         }
     }
 }
@@ -375,7 +441,7 @@ const Template TWO_COUNTS{
     .body = "$First = <<first>>\n$Name = \"<<name>>\"\n$Second = <<second>>\n",
 };
 
-TEST(Build, BlankValuesAreReportedBeforeValuesThatAreNoWholeNumber) {
+TEST(Build, ProblemsAreReportedInTheirOrder) {
     const struct {
         Values values;
         const char* message;
@@ -384,9 +450,16 @@ TEST(Build, BlankValuesAreReportedBeforeValuesThatAreNoWholeNumber) {
         {{{"first", "x"}, {"second", "y"}}, "Fill in: Name"},
         {{{"first", "x"}, {"name", "n"}}, "Fill in: Second count"},
         {{{"first", "x"}, {"name", "n"}, {"second", "y"}},
-         "Enter a whole number: First count, Second count"},
-        {{{"first", "1"}, {"name", "n"}, {"second", " y "}}, "Enter a whole number: Second count"},
-        {{{"first", "x"}, {"name", "n"}, {"second", "2"}}, "Enter a whole number: First count"},
+         "Enter a whole number from 1 to 99999: First count, Second count"},
+        {{{"first", "1"}, {"name", "n"}, {"second", " y "}},
+         "Enter a whole number from 1 to 99999: Second count"},
+        {{{"first", "x"}, {"name", "n"}, {"second", "2"}},
+         "Enter a whole number from 1 to 99999: First count"},
+        {{{"first", "x"}, {"name", "n\x01"}, {"second", "2"}},
+         "Enter a whole number from 1 to 99999: First count"},
+        {{{"first", "1"}, {"name", "n\x01"}, {"second", "2"}},
+         "Remove the line breaks and hidden characters from: Name"},
+        {{{"first", "\xFF"}, {"name", ""}, {"second", "2"}}, "Not valid UTF-8 text: First count"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -429,6 +502,129 @@ TEST(Build, WhereAMarkerStandsDecidesItsSlot) {
                              .body = c.body};
         EXPECT_EQ(slot_of(entry, entry.params[0]), c.slot);
     }
+}
+
+// Characters that change what a reader sees without showing themselves, or
+// that break the assignment's line, are refused in a text. Tab and letters of
+// any script are fine.
+TEST(Build, HiddenCharactersAndLineBreaksAreRefusedInAText) {
+    const struct {
+        const char* what;
+        std::string typed;
+    } refused[] = {
+        {"line feed", "Fin\nance"},
+        {"carriage return", "Fin\rance"},
+        {"CR LF", "Fin\r\nRemove-ADUser bob"},
+        {"NUL", std::string("Fin\0ance", 8)},
+        {"escape", "Fin\x1B[2Jance"},
+        {"delete", "Fin\x7F"
+                   "ance"},
+        {"next line (C1)", "Fin\u0085ance"},
+        {"C1 control", "Fin\u009Bance"},
+        {"line separator", "Fin\u2028ance"},
+        {"paragraph separator", "Fin\u2029ance"},
+        {"left-to-right embedding", "Fin\u202Aance"},
+        {"right-to-left override", "Fin\u202Eecna"},
+        {"left-to-right isolate", "Fin\u2066ance"},
+        {"pop directional isolate", "Fin\u2069ance"},
+        {"left-to-right mark", "Fin\u200Eance"},
+        {"right-to-left mark", "Fin\u200Fance"},
+        {"Arabic letter mark", "Fin\u061Cance"},
+        {"zero-width space", "Fin\u200Bance"},
+        {"zero-width joiner", "Fin\u200Dance"},
+        {"word joiner", "Fin\u2060ance"},
+        {"soft hyphen", "Fin\u00ADance"},
+        {"byte-order mark inside", "Fin\uFEFFance"},
+        {"tag character", "Fin\U000E0041ance"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        try {
+            build("remove-from-all-groups", {{"user", "j.smith"}, {"path", c.typed}});
+            ADD_FAILURE() << "built";
+        } catch (const InputError& error) {
+            EXPECT_EQ(error.problem(), InputProblem::hidden_characters);
+            EXPECT_EQ(error.params(), std::vector<std::string>{"path"});
+            EXPECT_STREQ(error.what(), "Remove the line breaks and hidden characters from: "
+                                       "Evidence CSV");
+        }
+    }
+    EXPECT_NE(build("force-password-change", {{"group", "a\tb Jörg \u4E2D\u6587"}})
+                  .find("$Group = \"a\tb Jörg \u4E2D\u6587\"\n"),
+              std::string::npos);
+}
+
+// The window finds its fields by the names an error carries, not its words.
+TEST(Build, AnInputErrorNamesItsProblemAndParameters) {
+    const struct {
+        const char* id;
+        Values values;
+        InputProblem problem;
+        std::vector<std::string> params;
+    } cases[] = {
+        {"no-such", {}, InputProblem::no_such_template, {"no-such"}},
+        {"remove-from-all-groups", {}, InputProblem::blank, {"user", "path"}},
+        {"remove-from-all-groups",
+         {{"user", "\xE2\x80"}, {"path", "\x9C"}},
+         InputProblem::not_utf8,
+         {"user", "path"}},
+        {"disable-inactive-users", {{"days", "0"}}, InputProblem::not_whole_number, {"days"}},
+        {"disable-inactive-users",
+         {{"days", "1"}, {"ou", "OU=\u202EStaff"}},
+         InputProblem::hidden_characters,
+         {"ou"}},
+        {"find-files",
+         {{"path", std::string(40000, 'x')}, {"ext", "pst"}},
+         InputProblem::too_long,
+         {"path"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        try {
+            build(c.id, c.values);
+            ADD_FAILURE() << "built";
+        } catch (const InputError& error) {
+            EXPECT_EQ(error.problem(), c.problem);
+            EXPECT_EQ(error.params(), c.params);
+        }
+    }
+}
+
+// Bytes that are UTF-8 only once joined across a marker never reach the
+// script: each value must be text of its own.
+TEST(Build, ValuesMustBeUtf8EachOnItsOwn) {
+    EXPECT_EQ(
+        message_of("remove-from-all-groups", {{"user", "x\xE2\x80<<path>>"}, {"path", "\x9Cy"}}),
+        "Not valid UTF-8 text: Username (sAMAccountName), Evidence CSV");
+    EXPECT_EQ(message_of("remove-from-all-groups", {{"user", "j.smith"}, {"path", "\xC0\xA0"}}),
+              "Not valid UTF-8 text: Evidence CSV");
+}
+
+// A script whose code holds a character outside ASCII stops before anything
+// runs when it is read in an ANSI code page; other scripts are unchanged.
+TEST(Build, TheEncodingGuardStandsExactlyWhereCodeHoldsNonAscii) {
+    const std::string ascii = build("force-password-change", {{"group", "Finance"}});
+    EXPECT_EQ(ascii.find(GUARD), std::string::npos);
+    const std::string jorg = build("force-password-change", {{"group", "J\u00F6rg"}});
+    EXPECT_EQ(jorg.size(), ascii.size() + GUARD.size() - std::string("Finance").size() +
+                               std::string("J\u00F6rg").size());
+    EXPECT_NE(jorg.find("#>\n\n" + std::string(GUARD) + "$Group = \"J\u00F6rg\"\n"),
+              std::string::npos);
+    EXPECT_NE(build("find-files", {{"path", "\\\\srv\\\u5171\u6709"}, {"ext", "pst"}}).find(GUARD),
+              std::string::npos);
+
+    // The header and comment lines may hold any text; only code counts.
+    const Template commented{.id = "c",
+                             .name = "Caf\u00E9",
+                             .why = "a \u2014 b\n    c",
+                             .needs = "n",
+                             .destructive = false,
+                             .params = {{.name = "x", .label = "X", .example = "x"}},
+                             .body = "$X = \"<<x>>\"\n  # caf\u00E9 \u2014 note\n"};
+    EXPECT_EQ(build(commented, {{"x", "plain"}}).find(GUARD), std::string::npos);
+    EXPECT_NE(build(commented, {{"x", "caf\u00E9"}}).find(GUARD), std::string::npos);
+    for (const Template& entry : TEMPLATES)
+        EXPECT_EQ(build(entry, examples_of(entry)).find(GUARD), std::string::npos) << entry.id;
 }
 
 } // namespace

@@ -237,9 +237,9 @@ TEST(Catalogue, OnlyCommentLinesHoldCharactersOutsideAscii) {
         for (std::string line; std::getline(lines, line);) {
             const std::size_t first = line.find_first_not_of(' ');
             if (first != std::string::npos && line[first] == '#') continue;
-            EXPECT_TRUE(std::all_of(line.begin(), line.end(),
-                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-                << line;
+            EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x80;
+            })) << line;
         }
     }
     EXPECT_NE(entry("m365-licences").body.find("DISABLED accounts - these"), std::string::npos);

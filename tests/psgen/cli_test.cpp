@@ -376,6 +376,14 @@ TEST_F(Cli, NonAsciiValuesSurvive) {
     EXPECT_NE(o.out.find("\n$Group = \"Финансы — Grüße 😀 `\"x`\"\"\n"), std::string::npos);
 }
 
+std::string repeated(std::string_view text, std::size_t times) {
+    std::string all;
+    all.reserve(text.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
 TEST_F(Cli, ValuesAreCheckedAndEscapedAsInTheWindow) {
     const Outcome saved =
         run({"build", "force-password-change", R"(group=Finance "EU" $Team)", "-o", path("g")});
@@ -383,10 +391,41 @@ TEST_F(Cli, ValuesAreCheckedAndEscapedAsInTheWindow) {
     EXPECT_NE(read_bytes(path("g.ps1")).find("\r\n$Group = \"Finance `\"EU`\" `$Team\"\r\n"),
               std::string::npos);
 
-    const Outcome count = run({"build", "stale-computers", "days=180; Remove-ADUser bob"});
-    EXPECT_EQ(count.status, 1);
-    EXPECT_EQ(count.out, "");
-    EXPECT_EQ(count.err, "Enter a whole number: No contact for (days)\n");
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } refused[] = {
+        {{"stale-computers", "days=180; Remove-ADUser bob"},
+         "Enter a whole number from 1 to 99999: No contact for (days)"},
+        {{"stale-computers", "days=0"},
+         "Enter a whole number from 1 to 99999: No contact for (days)"},
+        {{"failed-logons", "hours=" + std::string(400, '9')},
+         "Enter a whole number from 1 to 99999: Look back (hours)"},
+        {{"force-password-change", "group=Finance\nRemove-ADUser bob"},
+         "Remove the line breaks and hidden characters from: Apply to members of group"},
+        {{"force-password-change", "group=Fin\u202Eecna"},
+         "Remove the line breaks and hidden characters from: Apply to members of group"},
+        // Markers in a value are never replaced, and a value has a length limit, so
+        // a few arguments cannot make a script of gigabytes.
+        {{"remove-from-all-groups", "user=" + repeated("<<path>>", 4096),
+          "path=" + std::string(1000, 'p')},
+         "Too long for one field (at most 32,767 characters): Username (sAMAccountName)"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> args{"build"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome o = run(args);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, std::string(c.message) + "\n");
+    }
+
+    const Outcome markers =
+        run({"build", "remove-from-all-groups", "user=" + repeated("<<path>>", 4000),
+             "path=" + std::string(32767, 'p')});
+    EXPECT_EQ(markers.status, 0);
+    EXPECT_LT(markers.out.size(), 4000 * 8 + 32767 + 2000);
 }
 
 TEST_F(Cli, SaveWritesTheEncodedFileAndReportsThePath) {

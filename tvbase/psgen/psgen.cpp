@@ -1,10 +1,13 @@
 #include "tvbase/psgen/psgen.h"
 
 #include "tvbase/site.h"
+#include "tvbase/utf8.h"
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace tvbase::psgen {
 
@@ -43,20 +46,20 @@ struct Field {
 };
 
 // `text` with each field's marker replaced by its value in one left-to-right
-// pass; inserted values are never searched again.
-std::string fill_fields(std::string_view text, std::initializer_list<Field> fields) {
+// pass; inserted values are never searched again. Every marker starts with
+// `opener`.
+std::string fill_fields(std::string_view text, const std::vector<Field>& fields, char opener) {
     std::string filled;
     filled.reserve(text.size());
     while (!text.empty()) {
-        const auto* const field = std::find_if(fields.begin(), fields.end(), [&](const Field& f) {
-            return text.starts_with(f.marker);
-        });
+        const auto field = std::find_if(fields.begin(), fields.end(),
+                                        [&](const Field& f) { return text.starts_with(f.marker); });
         if (field != fields.end()) {
             filled += field->value;
             text.remove_prefix(field->marker.size());
             continue;
         }
-        const std::size_t next = std::min(text.find('{', 1), text.size());
+        const std::size_t next = std::min(text.find(opener, 1), text.size());
         filled += text.substr(0, next);
         text.remove_prefix(next);
     }
@@ -64,10 +67,12 @@ std::string fill_fields(std::string_view text, std::initializer_list<Field> fiel
 }
 
 std::string filled_header(const Template& entry) {
-    return fill_fields(HEADER, {{"{name}", entry.name},
-                                {"{why}", entry.why},
-                                {"{needs}", entry.needs},
-                                {"{safety}", entry.destructive ? SAFETY_CHANGES : SAFETY_READS}});
+    return fill_fields(HEADER,
+                       {{"{name}", entry.name},
+                        {"{why}", entry.why},
+                        {"{needs}", entry.needs},
+                        {"{safety}", entry.destructive ? SAFETY_CHANGES : SAFETY_READS}},
+                       '{');
 }
 
 // Every occurrence of `marker` in `text`, left to right and without overlap,
@@ -179,8 +184,9 @@ std::vector<TemplateSummary> list_templates() {
 
 const Template& template_by_id(std::string_view template_id) {
     const auto found = BY_ID.find(template_id);
-    if (found == BY_ID.end()) throw InputError(InputProblem::no_such_template, {std::string(template_id)},
-                                                 "No such template: " + std::string(template_id));
+    if (found == BY_ID.end())
+        throw InputError(InputProblem::no_such_template, {std::string(template_id)},
+                         "No such template: " + std::string(template_id));
     return *found->second;
 }
 
@@ -195,26 +201,133 @@ std::string build(std::string_view template_id, const Values& values) {
     return build(template_by_id(template_id), values);
 }
 
-std::string build(const Template& entry, const Values& values) {
-    std::string script = filled_header(entry) + entry.body;
-    std::vector<std::string> missing;
-    std::vector<std::string> not_numbers;
-    for (const TemplateParam& param : entry.params) {
-        const std::string_view value = trim_space(value_of(values, param.name));
-        const Slot slot = slot_of(entry, param);
-        if (value.empty()) {
-            if (!may_be_blank(param)) missing.push_back(param.label);
-        } else if (slot == Slot::whole_number && !is_whole_number(value)) {
-            not_numbers.push_back(param.label);
-        }
-        // Later parameters still replace marker text inside an inserted value.
-        script =
-            replace_marker(script, marker_of(param),
-                           slot == Slot::quoted_text ? quoted_text(value) : std::string(value));
+namespace {
+
+// The first line after the header of a script that holds a character outside
+// ASCII outside its comments. Windows PowerShell 5.1 reads a file without a
+// byte-order mark in the ANSI code page, where "é" becomes two or more other
+// characters, and a name such as "Jörg" would silently match nobody. It parses
+// the whole file before it runs anything, so the script stops here first.
+constexpr std::string_view ENCODING_GUARD =
+    "if ('\u00E9' -ne [string][char]0xE9) { throw 'This script was read in the wrong "
+    "encoding. Save it as UTF-8 with BOM, then run it again.' }\n";
+
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool is_comment_line(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    return first != std::string_view::npos && line[first] == '#';
+}
+
+// True when a line that PowerShell reads as code holds a character outside ASCII.
+bool code_holds_non_ascii(std::string_view body) {
+    while (!body.empty()) {
+        const std::size_t end = std::min(body.find('\n'), body.size());
+        const std::string_view line = body.substr(0, end);
+        if (!is_comment_line(line) && !is_ascii(line)) return true;
+        body.remove_prefix(std::min(end + 1, body.size()));
     }
-    if (!missing.empty()) throw InputError(InputProblem::blank, {}, "Fill in: " + joined(missing, ", "));
-    if (!not_numbers.empty())
-        throw InputError(InputProblem::not_whole_number, {}, "Enter a whole number: " + joined(not_numbers, ", "));
+    return false;
+}
+
+// What a count may be: 1 to MAX_COUNT written with the digits 0-9, leading
+// zeros allowed. The script gets the number without them.
+std::optional<std::string> count_value(std::string_view typed) {
+    if (!is_whole_number(typed)) return std::nullopt;
+    const std::string_view digits =
+        typed.substr(std::min(typed.find_first_not_of('0'), typed.size()));
+    if (digits.empty() || digits.size() > 5 || std::stoul(std::string(digits)) > MAX_COUNT)
+        return std::nullopt;
+    return std::string(digits);
+}
+
+// The parameters at fault for one kind of problem: their names and labels.
+struct Faults {
+    std::vector<std::string> names;
+    std::vector<std::string> labels;
+
+    void add(const TemplateParam& param) {
+        names.push_back(param.name);
+        labels.push_back(param.label);
+    }
+};
+
+struct Problems {
+    Faults not_utf8, blank, not_whole_number, hidden_characters, too_long;
+
+    // Throws the most pressing problem found, if any.
+    void raise_first() const {
+        raise(InputProblem::not_utf8, not_utf8, "Not valid UTF-8 text: ");
+        raise(InputProblem::blank, blank, "Fill in: ");
+        raise(InputProblem::not_whole_number, not_whole_number,
+              "Enter a whole number from 1 to 99999: ");
+        raise(InputProblem::hidden_characters, hidden_characters,
+              "Remove the line breaks and hidden characters from: ");
+        raise(InputProblem::too_long, too_long,
+              "Too long for one field (at most 32,767 characters): ");
+    }
+
+  private:
+    static void raise(InputProblem problem, const Faults& faults, std::string_view message) {
+        if (faults.names.empty()) return;
+        throw InputError(problem, faults.names, std::string(message) + joined(faults.labels, ", "));
+    }
+};
+
+// The text that `param`'s marker becomes, or nothing when `typed` is refused
+// (and then `problems` says why).
+std::optional<std::string> checked_value(const Template& entry, const TemplateParam& param,
+                                         std::string_view typed, Problems& problems) {
+    if (!utf8::is_valid(typed)) {
+        problems.not_utf8.add(param);
+        return std::nullopt;
+    }
+    const std::string_view value = trim_space(typed);
+    if (value.empty()) {
+        if (!may_be_blank(param)) problems.blank.add(param);
+        return std::string();
+    }
+    if (slot_of(entry, param) == Slot::whole_number) {
+        std::optional<std::string> count = count_value(value);
+        if (!count) problems.not_whole_number.add(param);
+        return count;
+    }
+    if (holds_hidden_characters(value)) {
+        problems.hidden_characters.add(param);
+        return std::nullopt;
+    }
+    if (utf16_length(value) > MAX_VALUE_LENGTH) {
+        problems.too_long.add(param);
+        return std::nullopt;
+    }
+    return quoted_text(value);
+}
+
+} // namespace
+
+std::string build(const Template& entry, const Values& values) {
+    Problems problems;
+    std::vector<std::string> inserted; // kept alive for the fields below
+    inserted.reserve(entry.params.size());
+    std::vector<std::string> markers;
+    markers.reserve(entry.params.size());
+    for (const TemplateParam& param : entry.params) {
+        inserted.push_back(
+            checked_value(entry, param, value_of(values, param.name), problems).value_or(""));
+        markers.push_back(marker_of(param));
+    }
+    problems.raise_first();
+
+    std::vector<Field> fields;
+    for (std::size_t i = 0; i < entry.params.size(); ++i)
+        fields.push_back({markers[i], inserted[i]});
+    const std::string body = fill_fields(entry.body, fields, '<');
+    std::string script = filled_header(entry);
+    if (code_holds_non_ascii(body)) script += ENCODING_GUARD;
+    script += body;
     return script;
 }
 

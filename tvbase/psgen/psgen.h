@@ -108,7 +108,7 @@ std::string build(const Template& entry, const Values& values);
 // hold and how it is inserted.
 enum class Slot {
     quoted_text,  // `= "<<name>>"`: any text, inserted as the string's literal text
-    whole_number, // anywhere else, such as `= <<name>>`: only the digits 0-9
+    whole_number, // anywhere else, such as `= <<name>>`: a count from 1 to MAX_COUNT
 };
 
 // quoted_text when the marker of `param` occurs in the body of `entry` and
@@ -119,6 +119,16 @@ Slot slot_of(const Template& entry, const TemplateParam& param);
 // `text` as literal text inside a PowerShell double-quoted string: a backtick
 // before each backtick, `$` and double quote, the typographic ones included.
 std::string quoted_text(std::string_view text);
+
+// True when `text` holds a character that a reader of the script cannot see
+// or that breaks its line: a control character other than tab (line feed and
+// carriage return included), U+2028, U+2029 or a format character (general
+// category Cf: bidirectional controls, zero-width characters and the like).
+// Malformed UTF-8 counts as hidden.
+bool holds_hidden_characters(std::string_view text);
+
+// The length of UTF-8 `text` in UTF-16 code units, as a text field counts it.
+std::size_t utf16_length(std::string_view text);
 
 // `text` without the white space the builder trims from values, at both ends.
 std::string_view trim_space(std::string_view text);

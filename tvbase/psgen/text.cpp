@@ -2,6 +2,8 @@
 
 #include "tvbase/utf8.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 // UTF-8 text helpers: trimming the builder's white space and the bytes of a
@@ -47,6 +49,25 @@ bool is_trimmed_space(char32_t c) {
            c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
+// General category Cf (Unicode 15.1).
+constexpr struct {
+    char32_t first, last;
+} FORMAT_CHARACTERS[] = {
+    {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
+    {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
+    {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
+    {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+    {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+    {0xE0020, 0xE007F},
+};
+
+bool is_hidden(char32_t c) {
+    if (c == '\t') return false;
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) return true;
+    return std::any_of(std::begin(FORMAT_CHARACTERS), std::end(FORMAT_CHARACTERS),
+                       [c](const auto& range) { return c >= range.first && c <= range.last; });
+}
+
 bool ends_with_ignoring_ascii_case(std::string_view text, std::string_view suffix) {
     if (text.size() < suffix.size()) return false;
     const std::string_view end = text.substr(text.size() - suffix.size());
@@ -71,6 +92,25 @@ std::string_view trim_space(std::string_view text) {
         text.remove_suffix(last->length);
     }
     return text;
+}
+
+bool holds_hidden_characters(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const auto decoded = decode_at(text, at);
+        if (!decoded || is_hidden(decoded->value)) return true;
+        at += decoded->length;
+    }
+    return false;
+}
+
+std::size_t utf16_length(std::string_view text) {
+    std::size_t units = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (!is_continuation(byte)) ++units;
+        if (byte >= 0xF0) ++units; // a code point beyond U+FFFF takes two units
+    }
+    return units;
 }
 
 std::string ps1_file_bytes(std::string_view script) {
