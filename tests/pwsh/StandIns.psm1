@@ -425,8 +425,9 @@ function Get-DefaultAnswer {
         }
         'Get-MailboxStatistics' = {
             param($Call)
-            $size = New-Fixture @{}
-            $size | Add-Member -MemberType ScriptMethod -Name ToBytes -Value { [uint64]3221225472 }
+            # Bob's mailbox is the larger one.
+            $size = New-Fixture @{ Bytes = if ("$($Call.Bound.Identity.DisplayName)" -eq 'Bob') { [uint64]5GB } else { [uint64]3GB } }
+            $size | Add-Member -MemberType ScriptMethod -Name ToBytes -Value { $this.Bytes }
             New-Fixture @{ DisplayName = "$($Call.Bound.Identity.DisplayName)"; ItemCount = 1234; LastLogonTime = $script:Recent
                            TotalItemSize = New-Fixture @{ Value = $size } }
         }
