@@ -58,6 +58,11 @@ $DocumentedSyntax = [ordered]@{
     'Get-ADGroupMember' = @(
         'Get-ADGroupMember [-Identity] <ADGroup> [-AuthType <ADAuthType>] [-Credential <PSCredential>] [-Partition <String>] [-Recursive] [-Server <String>] [<CommonParameters>]'
     )
+    'Get-ADObject' = @(
+        'Filter: Get-ADObject -Filter <String> [-AuthType <ADAuthType>] [-Credential <PSCredential>] [-IncludeDeletedObjects] [-Properties <String[]>] [-ResultPageSize <Int32>] [-ResultSetSize <Int32>] [-SearchBase <String>] [-SearchScope <ADSearchScope>] [-Server <String>] [<CommonParameters>]'
+        'Identity: Get-ADObject [-Identity] <ADObject> [-AuthType <ADAuthType>] [-Credential <PSCredential>] [-IncludeDeletedObjects] [-Partition <String>] [-Properties <String[]>] [-Server <String>] [<CommonParameters>]'
+        'LdapFilter: Get-ADObject -LDAPFilter <String> [-AuthType <ADAuthType>] [-Credential <PSCredential>] [-IncludeDeletedObjects] [-Properties <String[]>] [-ResultPageSize <Int32>] [-ResultSetSize <Int32>] [-SearchBase <String>] [-SearchScope <ADSearchScope>] [-Server <String>] [<CommonParameters>]'
+    )
     'Get-ADPrincipalGroupMembership' = @(
         'Get-ADPrincipalGroupMembership [-Identity] <ADPrincipal> [-AuthType <ADAuthType>] [-Credential <PSCredential>] [-Partition <String>] [-ResourceContextPartition <String>] [-ResourceContextServer <String>] [-Server <String>] [<CommonParameters>]'
     )
@@ -141,6 +146,10 @@ $DocumentedSyntax = [ordered]@{
         'FileSet: Get-WinEvent [-Path] <String[]> [-MaxEvents <Int64>] [-Credential <PSCredential>] [-FilterXPath <String>] [-Oldest] [<CommonParameters>]'
         'HashQuerySet: Get-WinEvent [-MaxEvents <Int64>] [-ComputerName <String>] [-Credential <PSCredential>] [-FilterHashtable] <Hashtable[]> [-Force] [-Oldest] [<CommonParameters>]'
         'XmlQuerySet: Get-WinEvent [-MaxEvents <Int64>] [-ComputerName <String>] [-Credential <PSCredential>] [-FilterXml] <XmlDocument> [-Oldest] [<CommonParameters>]'
+    )
+    'Get-LocalGroup' = @(
+        'Default: Get-LocalGroup [[-Name] <String[]>] [<CommonParameters>]'
+        'SecurityIdentifier: Get-LocalGroup [[-SID] <SecurityIdentifier[]>] [<CommonParameters>]'
     )
     'Get-LocalGroupMember' = @(
         'Group: Get-LocalGroupMember [-Group] <LocalGroup> [[-Member] <String>] [<CommonParameters>]'
@@ -362,7 +371,12 @@ function Get-DefaultAnswer {
         'Get-ADUser' = {
             param($Call)
             if ($Call.ParameterSet -eq 'Identity') {
-                return New-Fixture @{ Name = "Manager of $($Call.Bound.Identity)"; SamAccountName = 'm.manager' }
+                # A group member piped in comes back as that user.
+                $id = $Call.Bound.Identity
+                if ($id -is [psobject] -and $id.PSObject.Properties['SamAccountName']) {
+                    return New-Fixture @{ Name = $id.Name; SamAccountName = $id.SamAccountName; PasswordNeverExpires = $false }
+                }
+                return New-Fixture @{ Name = "Manager of $id"; SamAccountName = 'm.manager'; PasswordNeverExpires = $false }
             }
             New-Fixture @{ Name = 'Old Account'; SamAccountName = 'o.account'; LastLogonDate = $script:Old; Enabled = $true
                            Description = 'left in 2019'; PasswordLastSet = $script:Old; PasswordNeverExpires = $true
@@ -388,9 +402,11 @@ function Get-DefaultAnswer {
         }
         'Get-ADGroup' = {
             New-Fixture @{ Name = 'Finance'; GroupScope = 'Global'; GroupCategory = 'Security'; Description = 'Finance team'
+                           SID = 'S-1-5-21-1004336348-1177238915-682003330-1107'
                            Members = @('CN=Old Account,OU=Staff,DC=example,DC=com'); whenCreated = $script:Old
                            DistinguishedName = 'CN=Finance,OU=Groups,DC=example,DC=com' }
             New-Fixture @{ Name = 'Unused'; GroupScope = 'DomainLocal'; GroupCategory = 'Distribution'; Description = $null
+                           SID = 'S-1-5-21-1004336348-1177238915-682003330-1108'
                            Members = @(); whenCreated = $script:Old; DistinguishedName = 'CN=Unused,OU=Groups,DC=example,DC=com' }
         }
         'Get-ADGroupMember' = {
@@ -414,22 +430,27 @@ function Get-DefaultAnswer {
         }
         'Get-MailboxPermission' = {
             param($Call)
-            New-Fixture @{ Identity = $Call.Bound.Identity; User = 'NT AUTHORITY\SELF'; AccessRights = @('FullAccess', 'ReadPermission'); IsInherited = $false }
-            New-Fixture @{ Identity = $Call.Bound.Identity; User = 'EXAMPLE\carol'; AccessRights = @('FullAccess'); IsInherited = $false }
-            New-Fixture @{ Identity = $Call.Bound.Identity; User = 'EXAMPLE\Domain Admins'; AccessRights = @('FullAccess'); IsInherited = $true }
+            New-Fixture @{ Identity = $Call.Bound.Identity; User = 'NT AUTHORITY\SELF'; AccessRights = @('FullAccess', 'ReadPermission'); IsInherited = $false; Deny = $false }
+            New-Fixture @{ Identity = $Call.Bound.Identity; User = 'EXAMPLE\carol'; AccessRights = @('FullAccess'); IsInherited = $false; Deny = $false }
+            New-Fixture @{ Identity = $Call.Bound.Identity; User = 'EXAMPLE\Domain Admins'; AccessRights = @('FullAccess'); IsInherited = $true; Deny = $false }
         }
         'Get-RecipientPermission' = {
             param($Call)
-            New-Fixture @{ Identity = $Call.Bound.Identity; Trustee = 'NT AUTHORITY\SELF'; AccessRights = @('SendAs') }
-            New-Fixture @{ Identity = $Call.Bound.Identity; Trustee = 'dave@example.com'; AccessRights = @('SendAs') }
+            New-Fixture @{ Identity = $Call.Bound.Identity; Trustee = 'NT AUTHORITY\SELF'; AccessRights = @('SendAs'); AccessControlType = 'Allow' }
+            New-Fixture @{ Identity = $Call.Bound.Identity; Trustee = 'dave@example.com'; AccessRights = @('SendAs'); AccessControlType = 'Allow' }
         }
         'Get-MailboxStatistics' = {
             param($Call)
             # Bob's mailbox is the larger one.
             $size = New-Fixture @{ Bytes = if ("$($Call.Bound.Identity.DisplayName)" -eq 'Bob') { [uint64]5GB } else { [uint64]3GB } }
             $size | Add-Member -MemberType ScriptMethod -Name ToBytes -Value { $this.Bytes }
+            # Printed as the Exchange size type prints itself: "3 GB (3,221,225,472 bytes)".
+            $total = New-Fixture @{ Value = $size }
+            $total | Add-Member -MemberType ScriptMethod -Name ToString -Force -Value {
+                '{0} GB ({1:N0} bytes)' -f ($this.Value.Bytes / 1GB), $this.Value.Bytes
+            }
             New-Fixture @{ DisplayName = "$($Call.Bound.Identity.DisplayName)"; ItemCount = 1234; LastLogonTime = $script:Recent
-                           TotalItemSize = New-Fixture @{ Value = $size } }
+                           TotalItemSize = $total }
         }
         'Get-MgSubscribedSku' = {
             New-Fixture @{ SkuId = '11111111-1111-1111-1111-111111111111'; SkuPartNumber = 'ENTERPRISEPACK' }
@@ -453,6 +474,7 @@ function Get-DefaultAnswer {
                 $event
             }
         }
+        'Get-LocalGroup' = { New-Fixture @{ Name = 'Administrators'; SID = 'S-1-5-32-544' } }
         'Get-LocalGroupMember' = {
             New-Fixture @{ Name = 'EXAMPLE\Domain Admins'; ObjectClass = 'Group'; PrincipalSource = 'ActiveDirectory' }
             New-Fixture @{ Name = "$env:COMPUTERNAME\Administrator"; ObjectClass = 'User'; PrincipalSource = 'Local' }
