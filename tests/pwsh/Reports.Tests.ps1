@@ -253,7 +253,7 @@ public class StandInWinNTGroup {
             $forced[0].Bound.WhatIf | Should -BeTrue
             $lines = Get-Lines $run
             $lines | Should -Contain "This will force 1 user(s) in 'Finance' to change their password."
-            $lines | Should -Contain 'Not forced: 1 user(s) whose password never expires. Clear'
+            $lines | Should -Contain 'Not forced: 1 user(s) whose password never expires. Sign-in does'
             $tables = @($run.Printed | Where-Object { $_ -isnot [string] })
             $tables.SamAccountName | Should -Be @('r.account', 'svc.backup')
         }

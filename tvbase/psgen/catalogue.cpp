@@ -396,8 +396,8 @@ $members = @($members | Where-Object { -not $_.PasswordNeverExpires })
 "This will force $($members.Count) user(s) in '$Group' to change their password."
 $members | Select-Object Name, SamAccountName | Format-Table -AutoSize
 if ($neverExpires.Count -gt 0) {
-    "Not forced: $($neverExpires.Count) user(s) whose password never expires. Clear"
-    "Password never expires on them first, or they keep the password they have."
+    "Not forced: $($neverExpires.Count) user(s) whose password never expires. Sign-in does"
+    "not ask them for a new one; clear Password never expires on them first."
     $neverExpires | Select-Object Name, SamAccountName | Format-Table -AutoSize
 }
 
