@@ -142,7 +142,7 @@ TEST(Build, TemplatesWithoutParametersBuildWithoutValues) {
         EXPECT_TRUE(build(id).starts_with("<#\n"));
     }
     EXPECT_EQ(line_feeds(build("password-never-expires")), 20u);
-    EXPECT_EQ(line_feeds(build("empty-groups")), 24u);
+    EXPECT_EQ(line_feeds(build("empty-groups")), 30u);
 }
 
 TEST(Build, BlankSearchBaseLeavesAnEmptyString) {
@@ -250,7 +250,7 @@ TEST(Build, MarkerTextInValues) {
 
     const std::string own_marker = build("force-password-change", {{"group", "<<group>>"}});
     EXPECT_NE(own_marker.find("#>\n\n$Group = \"<<group>>\"\n"), std::string::npos);
-    EXPECT_EQ(line_feeds(own_marker), 29u);
+    EXPECT_EQ(line_feeds(own_marker), 40u);
 
     // A count holds digits only, so no marker text ever reaches its line.
     EXPECT_EQ(message_of("large-mailboxes", {{"top", "<<top>>"}}),
@@ -274,7 +274,7 @@ TEST(Build, MarkersInAValueDoNotMultiplyTheScript) {
 TEST(Build, LargeMailboxesTopFifty) {
     const std::string script = build("large-mailboxes", {{"top", "50"}, {"unused", "x"}});
     EXPECT_EQ(lines_of(script)[13], "$Top = 50");
-    EXPECT_EQ(line_feeds(script), 22u);
+    EXPECT_EQ(line_feeds(script), 27u);
 }
 
 // Text without a backtick, `$` or double quote goes in exactly as typed,

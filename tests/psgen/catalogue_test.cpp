@@ -132,10 +132,47 @@ TEST(Catalogue, CsvReportsUseOneExportForm) {
         ids_where([](const Template& t) { return t.body.find("Export-Csv") != std::string::npos; }),
         (std::set<std::string>{"export-group-membership", "mailbox-permissions", "local-admins",
                                "remove-from-all-groups", "export-users", "m365-licences"}));
-    for (const Template& t : TEMPLATES)
-        EXPECT_EQ(occurrences(t.body, "Export-Csv"),
-                  occurrences(t.body, "Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8\n"))
-            << t.id;
+    // Export-Csv reports a file it cannot open (a missing folder, a locked file) as an
+    // error that ends only its own statement, -ErrorAction Stop or not; rethrown from
+    // a catch block it ends the script, so no "Wrote" line and no removal follows.
+    const std::string export_form =
+        "Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8 -ErrorAction Stop\n"
+        "} catch { throw }\n";
+    for (const Template& t : TEMPLATES) {
+        SCOPED_TRACE(t.id);
+        EXPECT_EQ(occurrences(t.body, "Export-Csv"), occurrences(t.body, export_form));
+        for (std::size_t at = t.body.find(export_form); at != std::string::npos;
+             at = t.body.find(export_form, at + 1)) {
+            const std::size_t opened = t.body.rfind("\ntry {\n", at);
+            ASSERT_NE(opened, std::string::npos);
+            // Nothing between the try and the export ends a block at the left margin.
+            EXPECT_EQ(t.body.substr(opened + 1, at - opened).find("\n}"), std::string::npos);
+        }
+    }
+}
+
+// The directory module's objects answer every property name, Count included, so a
+// single object found gives no count at all; Windows PowerShell 5.1 gives none for
+// one [pscustomobject] either. Counts in messages are therefore taken of arrays.
+TEST(Catalogue, CountsInMessagesAreTakenOfArrays) {
+    const std::regex counted(R"re(\$\((@\()?\$([A-Za-z]+)\)?\.Count\))re");
+    std::size_t messages = 0;
+    for (const Template& t : TEMPLATES) {
+        for (const std::string& line : body_lines(t)) {
+            if (is_comment(line)) continue;
+            for (std::sregex_iterator it(line.begin(), line.end(), counted), end; it != end; ++it) {
+                ++messages;
+                const std::string name = (*it)[2];
+                const bool wrapped = (*it)[1].matched;
+                const bool assigned_an_array =
+                    t.body.find("$" + name + " = @(") != std::string::npos;
+                // An event record is a plain .NET object: PowerShell gives one a Count of 1.
+                const bool event_records = t.id == "failed-logons" && name == "events";
+                EXPECT_TRUE(wrapped || assigned_an_array || event_records) << t.id << ": " << line;
+            }
+        }
+    }
+    EXPECT_EQ(messages, 10u);
 }
 
 TEST(Catalogue, ValuesEnterOnlyThroughTheFirstTwoLines) {

@@ -15,13 +15,13 @@ struct LineFeeds {
 };
 
 inline constexpr LineFeeds LINE_FEEDS[] = {
-    {"disable-inactive-users", 35}, {"export-group-membership", 28},
-    {"mailbox-permissions", 30},    {"stale-computers", 30},
-    {"large-mailboxes", 22},        {"password-never-expires", 20},
-    {"local-admins", 31},           {"remove-from-all-groups", 29},
-    {"export-users", 22},           {"m365-licences", 33},
+    {"disable-inactive-users", 35}, {"export-group-membership", 33},
+    {"mailbox-permissions", 34},    {"stale-computers", 30},
+    {"large-mailboxes", 27},        {"password-never-expires", 20},
+    {"local-admins", 58},           {"remove-from-all-groups", 32},
+    {"export-users", 24},           {"m365-licences", 35},
     {"failed-logons", 33},          {"find-files", 22},
-    {"force-password-change", 29},  {"empty-groups", 24},
+    {"force-password-change", 40},  {"empty-groups", 30},
 };
 
 } // namespace shared_test

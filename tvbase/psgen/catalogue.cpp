@@ -28,7 +28,7 @@ if ($SearchBase) { $params.SearchBase = $SearchBase }
 $stale = Get-ADUser @params |
     Where-Object { $_.LastLogonDate -and $_.LastLogonDate -lt $Cutoff }
 
-"Found $($stale.Count) account(s) with no sign-in since $($Cutoff.ToString('yyyy-MM-dd'))."
+"Found $(@($stale).Count) account(s) with no sign-in since $($Cutoff.ToString('yyyy-MM-dd'))."
 $stale | Select-Object Name, SamAccountName, LastLogonDate |
     Sort-Object LastLogonDate | Format-Table -AutoSize
 
@@ -52,10 +52,13 @@ foreach ($u in $stale) {
         },
         .body = R"ps1($Out = "<<path>>"
 $rows = foreach ($g in Get-ADGroup -Filter * -Properties Description) {
-    $members = @(Get-ADGroupMember -Identity $g -Recursive -ErrorAction SilentlyContinue)
+    # Direct members, nested groups among them, so that the membership can be rebuilt.
+    # A group that cannot be read says so rather than passing for an empty one.
+    try { $members = @(Get-ADGroupMember -Identity $g -ErrorAction Stop); $unread = '' }
+    catch { $members = @(); $unread = "(could not be read: $($_.Exception.Message))" }
     if ($members.Count -eq 0) {
         [pscustomobject]@{ Group=$g.Name; Scope=$g.GroupScope; Category=$g.GroupCategory
-                           Member=''; MemberType=''; Description=$g.Description }
+                           Member=$unread; MemberType=''; Description=$g.Description }
     }
     foreach ($m in $members) {
         [pscustomobject]@{ Group=$g.Name; Scope=$g.GroupScope; Category=$g.GroupCategory
@@ -63,8 +66,10 @@ $rows = foreach ($g in Get-ADGroup -Filter * -Properties Description) {
                            Description=$g.Description }
     }
 }
-$rows | Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8
-"Wrote $($rows.Count) row(s) to $Out"
+try {
+    $rows | Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8 -ErrorAction Stop
+} catch { throw }
+"Wrote $(@($rows).Count) row(s) to $Out"
 )ps1",
     },
     {
@@ -81,19 +86,23 @@ $rows | Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8
 $rows = foreach ($mbx in Get-Mailbox -ResultSize Unlimited) {
     Get-MailboxPermission -Identity $mbx.Identity |
         Where-Object { -not $_.IsInherited -and $_.User -notlike 'NT AUTHORITY\*' } |
+        Where-Object { $_.Deny -ne $true } |
         ForEach-Object {
             [pscustomobject]@{ Mailbox=$mbx.PrimarySmtpAddress; Who=$_.User
                                Rights=($_.AccessRights -join ','); Kind='Mailbox' }
         }
     Get-RecipientPermission -Identity $mbx.Identity -ErrorAction SilentlyContinue |
         Where-Object { $_.Trustee -notlike 'NT AUTHORITY\*' } |
+        Where-Object { $_.AccessControlType -ne 'Deny' } |
         ForEach-Object {
             [pscustomobject]@{ Mailbox=$mbx.PrimarySmtpAddress; Who=$_.Trustee
                                Rights=($_.AccessRights -join ','); Kind='SendAs' }
         }
 }
-$rows | Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8
-"Wrote $($rows.Count) permission entr(ies) to $Out"
+try {
+    $rows | Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8 -ErrorAction Stop
+} catch { throw }
+"Wrote $(@($rows).Count) permission entr(ies) to $Out"
 )ps1",
     },
     {
@@ -112,7 +121,7 @@ $Cutoff = (Get-Date).AddDays(-$Days)
 $stale = Get-ADComputer -Filter { Enabled -eq $true } -Properties LastLogonDate, OperatingSystem |
     Where-Object { $_.LastLogonDate -and $_.LastLogonDate -lt $Cutoff }
 
-"Found $($stale.Count) machine(s) silent since $($Cutoff.ToString('yyyy-MM-dd'))."
+"Found $(@($stale).Count) machine(s) silent since $($Cutoff.ToString('yyyy-MM-dd'))."
 $stale | Select-Object Name, OperatingSystem, LastLogonDate |
     Sort-Object LastLogonDate | Format-Table -AutoSize
 
@@ -128,16 +137,21 @@ foreach ($c in $stale) {
         .name = "Mailbox size report",
         .why = "Which mailboxes are close to their quota, sorted by size, so you find out\n"
                "    before someone stops receiving mail.",
-        .needs = "ExchangeOnlineManagement module",
+        .needs = "ExchangeOnlineManagement module, Connect-ExchangeOnline first",
         .destructive = false,
         .params = {
             {.name = "top", .label = "Show the largest", .example = "50"},
         },
         .body = R"ps1($Top = <<top>>
+# The size reads "1.2 GB (1,288,490,189 bytes)" both as the text Exchange Online sends
+# and as the object a local Exchange shell has: the byte count is taken from that.
 Get-Mailbox -ResultSize Unlimited |
     Get-MailboxStatistics |
     Select-Object DisplayName,
-        @{ n='SizeGB'; e={ [math]::Round(($_.TotalItemSize.Value.ToBytes()/1GB), 2) } },
+        @{ n='SizeGB'; e={
+            if ("$($_.TotalItemSize)" -match '\(([^)]+) bytes\)') {
+                [math]::Round([double]($Matches[1] -replace '[^0-9]', '') / 1GB, 2)
+            } } },
         ItemCount, LastLogonTime |
     Sort-Object SizeGB -Descending |
     Select-Object -First $Top |
@@ -177,18 +191,45 @@ $computers = Get-ADComputer -Filter { Enabled -eq $true } | Select-Object -Expan
 $rows = foreach ($c in $computers) {
     try {
         Invoke-Command -ComputerName $c -ErrorAction Stop -ScriptBlock {
-            Get-LocalGroupMember -Group 'Administrators' |
-                ForEach-Object {
-                    [pscustomobject]@{ Computer=$env:COMPUTERNAME; Member=$_.Name
-                                       Type=$_.ObjectClass; Source=$_.PrincipalSource }
+            # The group by its well-known SID: its name depends on the display language.
+            $sid = 'S-1-5-32-544'
+            try {
+                @(Get-LocalGroupMember -SID $sid -ErrorAction Stop) |
+                    ForEach-Object {
+                        [pscustomobject]@{ Computer=$env:COMPUTERNAME; Member=$_.Name
+                                           Type=$_.ObjectClass; Source=$_.PrincipalSource }
+                    }
+            } catch {
+                # That cmdlet stops at a member whose SID no longer resolves (a deleted
+                # or cloud account); the WinNT provider lists such a member by its SID.
+                $why = $_.Exception.Message
+                try {
+                    $name = (Get-LocalGroup -SID $sid -ErrorAction Stop).Name
+                    $group = [adsi]"WinNT://$env:COMPUTERNAME/$name,group"
+                    foreach ($m in @($group.psbase.Invoke('Members'))) {
+                        $t = $m.GetType()
+                        $path = $t.InvokeMember('ADsPath', 'GetProperty', $null, $m, $null)
+                        $class = $t.InvokeMember('Class', 'GetProperty', $null, $m, $null)
+                        # WinNT://DOMAIN/name, WinNT://DOMAIN/PC/name or WinNT://S-1-5-...
+                        $parts = $path.Substring(8) -split '/'
+                        [pscustomobject]@{ Computer=$env:COMPUTERNAME
+                                           Member=($parts | Select-Object -Last 2) -join '\'
+                                           Type=$class; Source='WinNT' }
+                    }
+                } catch {
+                    [pscustomobject]@{ Computer=$env:COMPUTERNAME; Member='(not listed)'
+                                       Type=''; Source="$why / $($_.Exception.Message)" }
                 }
+            }
         }
     } catch {
         [pscustomobject]@{ Computer=$c; Member='(unreachable)'; Type=''; Source=$_.Exception.Message }
     }
 }
-$rows | Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8
-"Wrote $($rows.Count) row(s) to $Out"
+try {
+    $rows | Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8 -ErrorAction Stop
+} catch { throw }
+"Wrote $(@($rows).Count) row(s) to $Out"
 )ps1",
     },
     {
@@ -209,9 +250,12 @@ $groups = Get-ADPrincipalGroupMembership -Identity $User |
     Where-Object { $_.Name -ne 'Domain Users' }
 
 # Evidence first. This runs before anything is changed, on purpose.
-$groups | Select-Object Name, GroupCategory, GroupScope, DistinguishedName |
-    Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8
-"Exported $($groups.Count) membership(s) to $Out"
+# If the file cannot be written, the script stops here and nothing is removed.
+try {
+    $groups | Select-Object Name, GroupCategory, GroupScope, DistinguishedName |
+        Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8 -ErrorAction Stop
+} catch { throw }
+"Exported $(@($groups).Count) membership(s) to $Out"
 
 foreach ($g in $groups) {
     Remove-ADGroupMember -Identity $g -Members $User -Confirm:$false -WhatIf
@@ -229,13 +273,15 @@ foreach ($g in $groups) {
             {.name = "path", .label = "Save CSV to", .example = R"(C:\Reports\ad-users.csv)"},
         },
         .body = R"ps1($Out = "<<path>>"
-Get-ADUser -Filter * -Properties DisplayName, Title, Department, Manager, `
+$users = Get-ADUser -Filter * -Properties DisplayName, Title, Department, Manager, `
         LastLogonDate, PasswordLastSet, Enabled, EmailAddress, whenCreated |
     Select-Object Name, SamAccountName, DisplayName, EmailAddress, Title, Department,
         @{ n='Manager'; e={ if ($_.Manager) { (Get-ADUser $_.Manager).Name } } },
         Enabled, LastLogonDate, PasswordLastSet, whenCreated |
-    Sort-Object Name |
-    Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8
+    Sort-Object Name
+try {
+    $users | Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8 -ErrorAction Stop
+} catch { throw }
 "Wrote $Out"
 )ps1",
     },
@@ -244,7 +290,7 @@ Get-ADUser -Filter * -Properties DisplayName, Title, Department, Manager, `
         .name = "Microsoft 365 licence assignment report",
         .why = "What every licence is costing and who holds it. Disabled accounts still\n"
                "    holding a licence are money leaving every month for nothing.",
-        .needs = "Microsoft.Graph module, Connect-MgGraph -Scopes User.Read.All",
+        .needs = "Microsoft.Graph module, Connect-MgGraph -Scopes User.Read.All,LicenseAssignment.Read.All",
         .destructive = false,
         .params = {
             {.name = "path", .label = "Save CSV to", .example = R"(C:\Reports\m365-licences.csv)"},
@@ -265,7 +311,9 @@ $rows = Get-MgUser -All -Property Id,DisplayName,UserPrincipalName,AccountEnable
             }
         }
     }
-$rows | Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8
+try {
+    $rows | Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8 -ErrorAction Stop
+} catch { throw }
 
 "Licences held by DISABLED accounts - these are refundable today:"
 $rows | Where-Object { -not $_.Enabled } | Format-Table -AutoSize
@@ -336,11 +384,22 @@ Get-ChildItem -Path $Root -Recurse -File -Include $Extensions -ErrorAction Silen
             {.name = "group", .label = "Apply to members of group", .example = "Finance"},
         },
         .body = R"ps1($Group = "<<group>>"
-$members = Get-ADGroupMember -Identity $Group -Recursive |
-    Where-Object { $_.objectClass -eq 'user' }
+$members = @(Get-ADGroupMember -Identity $Group -Recursive |
+    Where-Object { $_.objectClass -eq 'user' } |
+    Get-ADUser -Properties PasswordNeverExpires)
+
+# Sign-in never asks an account whose password never expires for a new one, whatever
+# is set here, so those accounts are named apart and left as they are.
+$neverExpires = @($members | Where-Object { $_.PasswordNeverExpires })
+$members = @($members | Where-Object { -not $_.PasswordNeverExpires })
 
 "This will force $($members.Count) user(s) in '$Group' to change their password."
 $members | Select-Object Name, SamAccountName | Format-Table -AutoSize
+if ($neverExpires.Count -gt 0) {
+    "Not forced: $($neverExpires.Count) user(s) whose password never expires. Sign-in does"
+    "not ask them for a new one; clear Password never expires on them first."
+    $neverExpires | Select-Object Name, SamAccountName | Format-Table -AutoSize
+}
 
 foreach ($m in $members) {
     Set-ADUser -Identity $m.SamAccountName -ChangePasswordAtLogon $true -WhatIf
@@ -360,9 +419,15 @@ foreach ($m in $members) {
         .destructive = false,
         .params = {},
         .body = R"ps1($empty = Get-ADGroup -Filter * -Properties Members, whenCreated, Description |
-    Where-Object { $_.Members.Count -eq 0 }
+    Where-Object { $_.Members.Count -eq 0 } |
+    Where-Object {
+        # The member attribute never lists the accounts whose primary group this is
+        # (Domain Users, Domain Computers and the like): ask for those accounts too.
+        $rid = "$($_.SID)".Split('-')[-1]
+        -not (Get-ADObject -LDAPFilter "(primaryGroupID=$rid)" -ResultSetSize 1)
+    }
 
-"Found $($empty.Count) group(s) with no members."
+"Found $(@($empty).Count) group(s) with no members."
 $empty | Select-Object Name, GroupCategory, GroupScope, whenCreated, Description |
     Sort-Object whenCreated |
     Format-Table -AutoSize

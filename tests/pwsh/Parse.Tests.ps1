@@ -1,0 +1,117 @@
+# PowerShell's own parser reads every script the generator builds: each
+# template with its examples and with every hostile value in each of its
+# fields. A typed value must come out as one constant of the syntax tree, with
+# the script's commands those of the template, and nothing 5.1 lacks.
+
+BeforeDiscovery {
+    Import-Module "$PSScriptRoot/Psgen.psm1", "$PSScriptRoot/Syntax.psm1", "$PSScriptRoot/Values.psm1" -Force
+
+    $templates = @(Get-PsgenTemplate)
+    $valueCases = foreach ($template in $templates) {
+        foreach ($param in $template.Params) {
+            $slot = Get-PsgenSlot $template $param
+            $values = if ($slot.Kind -eq 'text') { Get-HostileTextValue } else { Get-CountValue }
+            foreach ($v in $values) {
+                @{ Id = $template.Id; Param = $param.Name; Kind = $slot.Kind; Variable = $slot.Variable
+                   Case = $v.Name; Value = $v.Value; Number = if ($slot.Kind -eq 'count') { $v.Number } else { $null } }
+            }
+        }
+    }
+    $exampleCases = foreach ($template in $templates) {
+        $slots = foreach ($param in $template.Params) {
+            $slot = Get-PsgenSlot $template $param
+            @{ Param = $param.Name; Kind = $slot.Kind; Variable = $slot.Variable; Example = $param.Example }
+        }
+        @{ Id = $template.Id; Slots = @($slots) }
+    }
+}
+
+BeforeAll {
+    Import-Module "$PSScriptRoot/Psgen.psm1", "$PSScriptRoot/Syntax.psm1", "$PSScriptRoot/Values.psm1" -Force
+
+    $defaults = @{}
+    foreach ($template in Get-PsgenTemplate) {
+        $defaults[$template.Id] = Get-CommandName (Read-Script (Get-PsgenScript $template.Id)).Ast
+    }
+
+    # The one constant that `Variable` is assigned: its value, or a failure
+    # that says how many there were.
+    function Get-OnlyConstant($Ast, $Variable, $Kind) {
+        $constants = @(Get-AssignedConstant $Ast $Variable $Kind)
+        $constants.Count | Should -Be 1 -Because "the value of `$$Variable is one $Kind constant"
+        $constants[0].Value
+    }
+}
+
+Describe 'Every template with its examples' -ForEach $exampleCases {
+    BeforeAll {
+        $text = Get-PsgenScript $Id
+        $parsed = Read-Script $text
+    }
+
+    It '<Id> parses without errors' {
+        $parsed.Errors | ForEach-Object { "$($_.Extent.StartLineNumber): $($_.Message)" } | Should -BeNullOrEmpty
+    }
+
+    It '<Id> holds each example as one constant' {
+        foreach ($slot in $Slots) {
+            $value = Get-OnlyConstant $parsed.Ast $slot.Variable $slot.Kind
+            if ($slot.Kind -eq 'text') { $value | Should -BeExactly $slot.Example }
+            else { $value | Should -Be ([int]$slot.Example) }
+        }
+    }
+
+    It '<Id> uses nothing Windows PowerShell 5.1 lacks' {
+        Get-NewerSyntax $parsed.Ast | Should -BeNullOrEmpty
+    }
+
+    It '<Id> saved as a .ps1 file reads back as the same script' {
+        $file = Join-Path $TestDrive "$Id.ps1"
+        Get-PsgenScript $Id -OutFile $file | Out-Null
+        $bytes = [System.IO.File]::ReadAllBytes($file)
+        $bytes[0..2] | Should -Be @(0xEF, 0xBB, 0xBF) -Because 'the file starts with a byte-order mark'
+        $raw = Get-Content -LiteralPath $file -Raw
+        $raw -replace "`r`n", '' | Should -Not -Match "`n" -Because 'every line ends in CR LF'
+        ($raw -replace "`r`n", "`n").TrimEnd() | Should -BeExactly $text.TrimEnd()
+        $fromFile = Read-ScriptFile $file
+        $fromFile.Errors | Should -BeNullOrEmpty
+        Get-TreeShape $fromFile.Ast | Should -Be (Get-TreeShape $parsed.Ast)
+        Get-TreeShape (Read-Script $raw).Ast | Should -Be (Get-TreeShape $parsed.Ast)
+    }
+}
+
+Describe 'A typed value stays one constant' -ForEach $valueCases {
+    It '<Id> <Param>: <Case>' {
+        $parsed = Read-Script (Get-PsgenScript $Id @{ $Param = $Value })
+        $parsed.Errors | ForEach-Object { "$($_.Extent.StartLineNumber): $($_.Message)" } | Should -BeNullOrEmpty
+        Get-CommandName $parsed.Ast | Should -Be $defaults[$Id] -Because 'the value adds and removes no command'
+        $constant = Get-OnlyConstant $parsed.Ast $Variable $Kind
+        if ($Kind -eq 'text') { $constant | Should -BeExactly (Get-TrimmedValue $Value) }
+        else { $constant | Should -Be $Number }
+        Get-NewerSyntax $parsed.Ast | Should -BeNullOrEmpty
+    }
+}
+
+Describe 'The check for syntax newer than Windows PowerShell 5.1' {
+    It 'finds <Name>' -ForEach @(
+        @{ Name = 'the ternary operator'; Code = '$a = $b ? 1 : 2' }
+        @{ Name = '??'; Code = '$a = $b ?? 2' }
+        @{ Name = '??='; Code = '$a ??= 2' }
+        @{ Name = '&&'; Code = 'Get-Item x && Get-Item y' }
+        @{ Name = '||'; Code = 'Get-Item x || Get-Item y' }
+        @{ Name = '?.'; Code = '${a}?.Name' }
+        @{ Name = '?[]'; Code = '${a}?[0]' }
+        @{ Name = 'ForEach-Object -Parallel'; Code = '1..2 | ForEach-Object -Parallel { $_ }' }
+        @{ Name = 'an abbreviated -Parallel'; Code = '1..2 | % -Par { $_ }' }
+        @{ Name = 'a clean block'; Code = 'function f { process { 1 } clean { 2 } }' }
+    ) {
+        $parsed = Read-Script $Code
+        $parsed.Errors | Should -BeNullOrEmpty
+        Get-NewerSyntax $parsed.Ast | Should -Not -BeNullOrEmpty
+    }
+
+    It 'passes what 5.1 reads' {
+        $code = '$a = if ($b) { 1 } else { 2 }; $x | ForEach-Object -Process { $_ } | Where-Object { $_ -and $y -or $z }'
+        Get-NewerSyntax (Read-Script $code).Ast | Should -BeNullOrEmpty
+    }
+}

@@ -1,0 +1,296 @@
+# Every generated script runs to its end in PowerShell, against stand-ins of
+# the cmdlets it calls (StandIns.psm1): it changes nothing without -WhatIf,
+# its comments never run, each typed value arrives at its cmdlet exactly as
+# typed, and its CSV report goes where the user said, with its columns. With
+# hostile values in its fields, no value ever runs as code.
+
+BeforeDiscovery {
+    Import-Module "$PSScriptRoot/Psgen.psm1", "$PSScriptRoot/Values.psm1" -Force
+    $templates = @(Get-PsgenTemplate)
+    $templateCases = foreach ($t in $templates) {
+        @{ Id = $t.Id; Destructive = $t.Destructive; WritesCsv = (Get-PsgenScript $t.Id) -match 'Export-Csv' }
+    }
+    $hostileCases = foreach ($t in $templates) {
+        foreach ($param in $t.Params) {
+            if ((Get-PsgenSlot $t $param).Kind -ne 'text') { continue }
+            foreach ($v in Get-HostileTextValue) { @{ Id = $t.Id; Param = $param.Name; Case = $v.Name; Value = $v.Value } }
+        }
+    }
+}
+
+BeforeAll {
+    Import-Module "$PSScriptRoot/Psgen.psm1", "$PSScriptRoot/Syntax.psm1", "$PSScriptRoot/Values.psm1",
+        "$PSScriptRoot/StandIns.psm1" -Force
+
+    # The values of `Parameter` in every call of `Command`, in call order.
+    function Get-BoundValue([string] $Command, [string] $Parameter) {
+        foreach ($call in Get-StandInCall $Command) {
+            if ($call.Bound.ContainsKey($Parameter)) { , $call.Bound[$Parameter] }
+        }
+    }
+
+    # The date a "since yyyy-MM-dd" line of the output names, as days back from today.
+    function Get-DaysBack([string] $Output) {
+        if ($Output -notmatch 'since (\d{4}-\d{2}-\d{2})') { return $null }
+        ((Get-Date).Date - [datetime]::ParseExact($Matches[1], 'yyyy-MM-dd', $null)).Days
+    }
+
+    # What each template does with its values: the values of a normal run
+    # (CSV paths are put under the test's own folder), where each value must
+    # arrive (Reaches: name -> script block giving what arrived, from the call
+    # log and the script's output), the columns of its CSV report, the
+    # commands only its comments call, and what its fixtures make it do.
+    $Expected = @{
+        'disable-inactive-users' = @{
+            Values = @{ days = '30'; ou = 'OU=Staff "EU" $Team,DC=example,DC=com' }
+            Reaches = @{ ou = { Get-BoundValue Get-ADUser SearchBase }; days = { Get-DaysBack $Output } }
+            Commented = @('Set-ADUser')
+            Does = { @(Get-BoundValue Disable-ADAccount Identity) | Should -Be @('o.account') }
+        }
+        'export-group-membership' = @{
+            Values = @{ path = 'group membership.csv' }
+            Reaches = @{ path = { Get-BoundValue Export-Csv Path } }
+            Csv = 'path', @('Group', 'Scope', 'Category', 'Member', 'MemberType', 'Description')
+            Does = { $Rows.Where({ $_.Group -eq 'Unused' }).Member | Should -Be '' -Because 'an empty group has its row' }
+        }
+        'mailbox-permissions' = @{
+            Values = @{ path = "mailbox permissions $([char]0xDC)bersicht.csv" }
+            Reaches = @{ path = { Get-BoundValue Export-Csv Path } }
+            Csv = 'path', @('Mailbox', 'Who', 'Rights', 'Kind')
+            Does = { $Rows.Who | Sort-Object -Unique | Should -Be @('dave@example.com', 'EXAMPLE\carol') }
+        }
+        'stale-computers' = @{
+            Values = @{ days = '00120' }
+            Reaches = @{ days = { Get-DaysBack $Output } }
+            Commented = @('Remove-ADComputer')
+            Does = { @(Get-BoundValue Disable-ADAccount Identity) | Should -Be @('CN=PC-OLD,OU=Computers,DC=example,DC=com') }
+        }
+        'large-mailboxes' = @{
+            Values = @{ top = '1' }
+            Reaches = @{ top = { @($Output -split "`n" | Where-Object { $_ -match '^(Alice|Bob)\b' }).Count } }
+            Does = { $Output | Should -Match '(?m)^Bob\s+5\b' -Because 'the largest mailbox is listed' }
+        }
+        'password-never-expires' = @{
+            Does = { $Output | Should -Match 'o\.account' }
+        }
+        'local-admins' = @{
+            Values = @{ path = "local admins O'Brien.csv" }
+            Reaches = @{ path = { Get-BoundValue Export-Csv Path } }
+            Csv = 'path', @('Computer', 'Member', 'Type', 'Source')
+            Does = {
+                $Rows.Where({ $_.Computer -eq 'PC-OFF' }).Member | Should -Be '(unreachable)'
+                $Rows.Where({ $_.Computer -eq 'PC-OLD' }).Member | Should -Contain 'EXAMPLE\Domain Admins'
+            }
+        }
+        'remove-from-all-groups' = @{
+            Values = @{ user = "o'neil `$x"; path = 'evidence.csv' }
+            Reaches = @{
+                user = { Get-BoundValue Get-ADPrincipalGroupMembership Identity; Get-BoundValue Remove-ADGroupMember Members }
+                path = { Get-BoundValue Export-Csv Path }
+            }
+            Csv = 'path', @('Name', 'GroupCategory', 'GroupScope', 'DistinguishedName')
+            Does = {
+                @((Get-BoundValue Remove-ADGroupMember Identity).Name) | Should -Be @('Finance', 'VPN Users')
+                $names = @((Get-StandInCall).Name)
+                $names.IndexOf('Export-Csv') | Should -BeLessThan $names.IndexOf('Remove-ADGroupMember') -Because 'the evidence is written first'
+            }
+        }
+        'export-users' = @{
+            Values = @{ path = 'users $(all).csv' }
+            Reaches = @{ path = { Get-BoundValue Export-Csv Path } }
+            Csv = 'path', @('Name', 'SamAccountName', 'DisplayName', 'EmailAddress', 'Title', 'Department', 'Manager',
+                            'Enabled', 'LastLogonDate', 'PasswordLastSet', 'whenCreated')
+            Does = { $Rows.Where({ $_.Name -eq 'Old Account' }).Manager | Should -Be 'Manager of CN=Boss,OU=Staff,DC=example,DC=com' }
+        }
+        'm365-licences' = @{
+            Values = @{ path = 'licences.csv' }
+            Reaches = @{ path = { Get-BoundValue Export-Csv Path } }
+            Csv = 'path', @('User', 'Name', 'Enabled', 'Licence')
+            Does = { $Rows.Where({ $_.User -eq 'gone@example.com' }).Licence | Should -Be @('ENTERPRISEPACK', 'EMS') }
+        }
+        'failed-logons' = @{
+            Values = @{ hours = '72' }
+            Reaches = @{ hours = { foreach ($f in Get-BoundValue Get-WinEvent FilterHashtable) { [math]::Round(((Get-Date) - $f.StartTime).TotalHours) } } }
+            Does = { $Output | Should -Match '(?m)^\s*2 j\.doe, 10\.0\.0\.5' }
+        }
+        'find-files' = @{
+            Values = @{ path = 'share'; ext = 'pst, kdbx ,key' }
+            Reaches = @{ path = { Get-BoundValue Get-ChildItem Path }; ext = { Get-BoundValue Get-ChildItem Include } }
+            Does = { $Output | Should -Match 'mail\.pst' ; $Output | Should -Not -Match 'notes\.txt' }
+        }
+        'force-password-change' = @{
+            Values = @{ group = 'Finance & "Ops"' }
+            Reaches = @{ group = { Get-BoundValue Get-ADGroupMember Identity } }
+            Commented = @('Revoke-MgUserSignInSession')
+            Does = { @(Get-BoundValue Set-ADUser Identity) | Should -Be @('o.account') -Because 'only users are forced' }
+        }
+        'empty-groups' = @{
+            Commented = @('Remove-ADGroup')
+            Does = { $Output | Should -Match '(?m)^Unused\b' }
+        }
+    }
+
+    # What a value should look like where it arrives: as typed, trimmed; the
+    # extensions as the patterns the script makes of them.
+    function Get-Arrival([string] $Id, [string] $Param, [string] $Value) {
+        $value = Get-TrimmedValue $Value
+        if ($Id -eq 'find-files' -and $Param -eq 'ext') { return , @($value -split ',' | ForEach-Object { '*.' + $_.Trim() }) }
+        if ($Id -eq 'disable-inactive-users' -or $Id -eq 'stale-computers' -or $Id -eq 'large-mailboxes' -or $Id -eq 'failed-logons') {
+            if ($Param -in 'days', 'hours', 'top') { return [int]$value }
+        }
+        $value
+    }
+
+    # What arrived equals what was wanted: the same text, letter case
+    # included, or the same list of texts.
+    function Assert-Arrived($Arrived, $Wanted, [string] $Because) {
+        $arrivedItems = @($Arrived)
+        $wantedItems = @($Wanted)
+        $arrivedItems.Count | Should -Be $wantedItems.Count -Because $Because
+        for ($i = 0; $i -lt $wantedItems.Count; $i++) { $arrivedItems[$i] | Should -BeExactly $wantedItems[$i] -Because $Because }
+    }
+
+    # Runs the script of `Id` with `Values` and returns its output as text
+    # and the error that stopped it, if any.
+    function Invoke-Template([string] $Id, [hashtable] $Values) {
+        $text = Get-PsgenScript $Id $Values
+        $output = $null
+        $failure = $null
+        try { $output = Invoke-ScriptWithStandIns -Script $text | Out-String -Width 250 }
+        catch { $failure = $_ }
+        [pscustomobject]@{ Text = $text; Output = $output; Failure = $failure }
+    }
+}
+
+Describe '<Id> run unedited' -ForEach $templateCases {
+    BeforeAll {
+        $expect = $Expected[$Id]
+        $values = @{}
+        if ($expect.ContainsKey('Values')) { $values = @{} + $expect.Values }
+        # Paths are the test's own: the CSV report and the share to search.
+        Push-Location $TestDrive
+        if ($Id -eq 'find-files') {
+            New-Item -ItemType Directory share/sub -Force | Out-Null
+            'x' | Set-Content share/sub/mail.pst
+            'x' | Set-Content share/notes.txt
+            $values.path = Join-Path $TestDrive 'share'
+        } elseif ($values.ContainsKey('path')) {
+            $values.path = Join-Path $TestDrive $values.path
+        }
+        Reset-StandIns
+        $run = Invoke-Template $Id $values
+        $Output = $run.Output
+        $calls = Get-StandInCall
+        $Rows = $null
+        if ($expect.ContainsKey('Csv') -and (Test-Path -LiteralPath $values[$expect.Csv[0]])) {
+            $Rows = @(Import-Csv -LiteralPath $values[$expect.Csv[0]])
+        }
+    }
+    AfterAll { Pop-Location }
+
+    It 'finishes with no error' {
+        $run.Failure | Should -BeNullOrEmpty
+    }
+
+    It 'changes things only with -WhatIf' {
+        $changes = @($calls | Where-Object Changes)
+        foreach ($call in $changes) {
+            $call.Bound['WhatIf'] | Should -BeTrue -Because "$($call.Name) changes things"
+        }
+        if ($Destructive) { $changes | Should -Not -BeNullOrEmpty -Because 'its fixtures give it something to change' }
+        else { $changes.Name | Should -BeNullOrEmpty -Because 'it only reads' }
+    }
+
+    It 'never runs what its comments hold' {
+        $parsed = Read-Script $run.Text
+        $live = Get-CommandName $parsed.Ast
+        $commented = @(Get-CommentedCommandName $parsed.Tokens | Where-Object { $_ -notin $live -and $_ -in (Get-StandInName) })
+        $commented | Should -Be @($expect['Commented'] | Where-Object { $_ })
+        foreach ($name in $commented) { Get-StandInCall $name | Should -BeNullOrEmpty -Because "$name is commented out" }
+    }
+
+    It 'passes each typed value on exactly' {
+        foreach ($param in @($values.Keys)) {
+            $arrived = @(& $expect.Reaches[$param])
+            $arrived | Should -Not -BeNullOrEmpty -Because "$param reaches a cmdlet"
+            $wanted = Get-Arrival $Id $param $values[$param]
+            if ($Id -eq 'large-mailboxes') { $wanted = [math]::Min($wanted, 2) }
+            foreach ($a in $arrived) { Assert-Arrived $a $wanted "that is what $param was" }
+        }
+    }
+
+    if ($WritesCsv) { It 'writes its CSV report to the given path with its columns' {
+        $expect.Keys | Should -Contain 'Csv' -Because 'the table above names its columns'
+        $path = $values[$expect.Csv[0]]
+        Test-Path -LiteralPath $path | Should -BeTrue
+        $header = (Get-Content -LiteralPath $path -TotalCount 1) -split ',' | ForEach-Object { $_.Trim('"') }
+        $header | Should -Be $expect.Csv[1]
+        $Rows | Should -Not -BeNullOrEmpty
+    } }
+
+    It 'goes down every branch its fixtures offer' {
+        . $expect.Does
+    }
+}
+
+Describe 'A hostile value never runs' -ForEach $hostileCases {
+    It '<Id> <Param>: <Case>' {
+        Reset-StandIns
+        Set-StandInAnswer Export-Csv $null
+        Set-StandInAnswer Get-ChildItem $null
+        $run = Invoke-Template $Id @{ $Param = $Value }
+        Get-StandInCall Invoke-TvCanary | Should -BeNullOrEmpty -Because 'a value is never code'
+        $run.Failure | Should -BeNullOrEmpty
+        $arrived = @(& $Expected[$Id].Reaches[$Param])
+        $arrived | Should -Not -BeNullOrEmpty
+        $wanted = Get-Arrival $Id $Param $Value
+        foreach ($a in $arrived) { Assert-Arrived $a $wanted 'the value arrives as typed' }
+    }
+}
+
+Describe 'The canary' {
+    It 'is seen when a value does become code' {
+        Reset-StandIns
+        Invoke-ScriptWithStandIns -Script '$Out = "x"; Invoke-TvCanary; ""' | Out-Null
+        Get-StandInCall Invoke-TvCanary | Should -HaveCount 1
+    }
+}
+
+# A copy saved without byte-order mark is read by Windows PowerShell 5.1 in the
+# ANSI code page (1252 here): a letter outside ASCII becomes two or three
+# others. The line the generator puts first then stops the script; where the
+# misread bytes include a quote character, PowerShell may refuse to parse the
+# script at all. Either way nothing runs.
+Describe 'A script read in the wrong encoding' -ForEach @(
+    @{ Case = 'a letter that misreads as letters'; Group = "J$([char]0xF6)rg"; Misread = 'parses' }
+    @{ Case = 'a letter that misreads as a closing quote'; Group = "$([char]0xD3)scar"; Misread = 'does not parse' }
+    @{ Case = 'misread quotes that let a call out'; Group = "$([char]0xC4); Invoke-TvCanary; $([char]0xC4)"; Misread = 'calls the canary' }
+) {
+    BeforeAll {
+        $text = Get-PsgenScript 'force-password-change' @{ group = $Group }
+        $file = Join-Path $TestDrive 'no-bom.ps1'
+        [System.IO.File]::WriteAllText($file, $text, [System.Text.UTF8Encoding]::new($false))
+    }
+
+    It 'stops before anything runs when read in the Windows code page: <Case>' {
+        $ansi = [System.IO.File]::ReadAllText($file, [System.Text.Encoding]::GetEncoding(1252))
+        $ansi | Should -Not -BeExactly $text -Because 'the letter reads as others'
+        $parsed = Read-Script $ansi
+        switch ($Misread) {
+            'parses' { $parsed.Errors | Should -BeNullOrEmpty }
+            'does not parse' { $parsed.Errors | Should -Not -BeNullOrEmpty }
+            'calls the canary' { Get-CommandName $parsed.Ast | Should -Contain 'Invoke-TvCanary' }
+        }
+        $stops = if ($Misread -eq 'does not parse') { '*Unexpected token*' } else { '*read in the wrong encoding*' }
+        Reset-StandIns
+        { Invoke-ScriptWithStandIns -Script $ansi } | Should -Throw $stops
+        Get-StandInCall | Should -BeNullOrEmpty
+    }
+
+    It 'runs when read as UTF-8: <Case>' {
+        Reset-StandIns
+        Invoke-ScriptWithStandIns -Script ([System.IO.File]::ReadAllText($file, [System.Text.UTF8Encoding]::new($false))) | Out-Null
+        @(Get-BoundValue Get-ADGroupMember Identity) | Should -Be @($Group)
+        Get-StandInCall Invoke-TvCanary | Should -BeNullOrEmpty
+    }
+}

@@ -1,0 +1,86 @@
+<#
+Values that a person might type or paste into a field and that would change a
+script if the generator let them out of their string: every quote character
+PowerShell reads as one, its escape and expansion characters, statement and
+pipeline separators, comment starts, the stop-parsing token, markers of other
+fields, very long values and letters outside ASCII. Many carry a call of the
+canary stand-in, which runs only if the value became code.
+#>
+
+Set-StrictMode -Version 3.0
+
+# The characters PowerShell accepts as single and as double quotes.
+$SingleQuotes = @("'", [string][char]0x2018, [string][char]0x2019, [string][char]0x201A, [string][char]0x201B)
+$DoubleQuotes = @('"', [string][char]0x201C, [string][char]0x201D, [string][char]0x201E)
+
+# The fields of the catalogue, whose markers a value may hold.
+$FieldNames = @('days', 'ou', 'path', 'top', 'user', 'hours', 'ext', 'group')
+
+# The longest value a field takes, in UTF-16 code units.
+$MaxLength = 32767
+
+function Get-RepeatedToLength([string] $Unit, [int] $Length) {
+    $text = $Unit * [math]::Ceiling($Length / $Unit.Length)
+    $text.Substring(0, $Length)
+}
+
+<# .SYNOPSIS The hostile text values, each with a short name for test titles. #>
+function Get-HostileTextValue {
+    $values = [ordered]@{}
+    foreach ($q in $SingleQuotes + $DoubleQuotes) {
+        $code = '{0:X4}' -f [int][char]$q
+        $values["U+$code closes, then a statement"] = "x$q; Invoke-TvCanary; ${q}x"
+        $values["U+$code closes, then an operator"] = "x$q + (Invoke-TvCanary) + ${q}x"
+        $values["U+$code around a subexpression"] = "x$q`$(Invoke-TvCanary)$q"
+        $values["U+$code doubled"] = "$q$q$q"
+    }
+    $values['subexpression'] = '$(Invoke-TvCanary)'
+    $values['array subexpression'] = '@(Invoke-TvCanary)'
+    $values['braced variable'] = '${function:Invoke-TvCanary}'
+    $values["another of the script's variables"] = '$Out $User $Days $SearchBase'
+    $values['environment variable'] = '$env:PATH'
+    $values['a lone dollar'] = '$'
+    $values['a trailing backtick'] = 'name`'
+    $values['a lone backtick'] = '`'
+    $values['backtick and quote'] = 'a`"; Invoke-TvCanary; "'
+    $values['escaped dollar'] = '``$(Invoke-TvCanary)'
+    $values['backtick escapes'] = '`n`t`0`e`u{41}'
+    $values['statement separator'] = '; Invoke-TvCanary'
+    $values['pipeline'] = '| Invoke-TvCanary'
+    $values['call operator'] = '& Invoke-TvCanary'
+    $values['background operator'] = 'x & Invoke-TvCanary'
+    $values['pipeline chain'] = 'x && Invoke-TvCanary || Invoke-TvCanary'
+    $values['line comment'] = '# Invoke-TvCanary'
+    $values['block comment'] = '<# Invoke-TvCanary #>'
+    $values['block comment end'] = '#> Invoke-TvCanary <#'
+    $values['stop-parsing token'] = '--% Invoke-TvCanary'
+    $values['here-string ends'] = "`"@ '@ @`" @'"
+    $values['braces and hash table'] = '{ Invoke-TvCanary } @{ a = 1 }'
+    $values['wildcards'] = '[abc]*?'
+    $values['backslashes'] = '\\server\share\'
+    $values['tab inside'] = "before`tafter"
+    $values['padded with spaces'] = "  padded `"value`"  "
+    foreach ($field in $FieldNames) { $values["marker of $field"] = "<<$field>>" }
+    $values['non-ASCII letters'] = "$([char]0xD3)scar J$([char]0xF6)rg $([char]0xD1)and$([char]0xFA) $([char]0x5831)$([char]0x544A) $([char]0x395)$([char]0x3BB)$([char]0x3AD)$([char]0x3BD)$([char]0x3B7)"
+    $values['outside the basic plane'] = "smile $([char]::ConvertFromUtf32(0x1F642))"
+    $values['longest plain value'] = Get-RepeatedToLength 'A' $MaxLength
+    $values['longest value of quotes and subexpressions'] = Get-RepeatedToLength ('"' + [char]0x201C + '$(Invoke-TvCanary)`') $MaxLength
+    foreach ($name in $values.Keys) { [pscustomobject]@{ Name = $name; Value = $values[$name] } }
+}
+
+<# .SYNOPSIS Counts as typed, with the number each one stands for. #>
+function Get-CountValue {
+    [pscustomobject]@{ Name = 'smallest'; Value = '1'; Number = 1 }
+    [pscustomobject]@{ Name = 'largest'; Value = '99999'; Number = 99999 }
+    [pscustomobject]@{ Name = 'leading zeros'; Value = '00073'; Number = 73 }
+    [pscustomobject]@{ Name = 'padded'; Value = " 42`t"; Number = 42 }
+}
+
+<#
+.SYNOPSIS
+`Value` as the generator puts it in: trimmed at both ends. The values above
+have only spaces and tabs there, which every notion of white space agrees on.
+#>
+function Get-TrimmedValue([string] $Value) { $Value.Trim(" `t".ToCharArray()) }
+
+Export-ModuleMember -Function Get-HostileTextValue, Get-CountValue, Get-TrimmedValue
