@@ -6,10 +6,10 @@
 #include "tvbase/files.h"
 
 #include <map>
+#include <vector>
 
 #ifndef _WIN32
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -349,8 +349,17 @@ TEST(WriteFileAtomically, KeepsTheOwnerAndGroupWhereAllowed) {
 
 // A save interrupted part-way. The child process may write only 64 KiB to
 // any file: the kernel cuts the save's write there and raises SIGXFSZ, whose
-// handler tells the parent and waits, the temporary file half written, for
-// the interrupt that the parent then sends.
+// handler tells the parent and waits, the temporary file part written, for
+// the signals that the parent then sends.
+struct InterruptCase {
+    const char* name;
+    int ignored; // ignored before the handler is installed; 0: none
+    std::vector<int> sent;
+    int ends_by;
+
+    friend void PrintTo(const InterruptCase& item, std::ostream* out) { *out << item.name; }
+};
+
 int ready_pipe = -1;
 
 extern "C" void wait_for_the_interrupt(int) {
@@ -360,11 +369,11 @@ extern "C" void wait_for_the_interrupt(int) {
         pause();
 }
 
-[[noreturn]] void save_until_interrupted(const fs::path& path, int pipe_end) {
+[[noreturn]] void save_until_interrupted(const fs::path& path, int pipe_end, int ignored) {
     alarm(10); // a watchdog, should the interrupt never come
     ready_pipe = pipe_end;
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-        std::signal(signal, SIG_DFL); // whatever the test runner set
+        std::signal(signal, signal == ignored ? SIG_IGN : SIG_DFL); // not the test runner's
     tvbase::remove_temporary_file_on_interrupt();
     std::signal(SIGXFSZ, wait_for_the_interrupt);
     const rlimit cap{65536, 65536};
@@ -376,7 +385,7 @@ extern "C" void wait_for_the_interrupt(int) {
     _exit(0);
 }
 
-class Interrupted : public ::testing::TestWithParam<int> {};
+class Interrupted : public ::testing::TestWithParam<InterruptCase> {};
 
 TEST_P(Interrupted, SaveLeavesNoTemporaryFileAndTheTargetUntouched) {
     TempDir dir;
@@ -388,7 +397,7 @@ TEST_P(Interrupted, SaveLeavesNoTemporaryFileAndTheTargetUntouched) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(ready[0]);
-        save_until_interrupted(path, ready[1]);
+        save_until_interrupted(path, ready[1], GetParam().ignored);
     }
     close(ready[1]);
     char got = 0;
@@ -396,19 +405,30 @@ TEST_P(Interrupted, SaveLeavesNoTemporaryFileAndTheTargetUntouched) {
     close(ready[0]);
     if (stopped_part_way) {
         EXPECT_EQ(names_in(dir.path()).size(), 2u) << "no temporary file beside the target";
-        kill(child, GetParam());
+        for (const int signal : GetParam().sent)
+            kill(child, signal);
     }
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     ASSERT_TRUE(stopped_part_way) << "the save was not stopped (wait status " << status << ")";
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << "wait status " << status;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam().ends_by)
+        << "wait status " << status;
     EXPECT_EQ(names_in(dir.path()), Names{"out.ps1"});
     EXPECT_EQ(read_bytes(path), "earlier");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const auto& row) { return std::string(sigabbrev_np(row.param)); });
+// Signals pending together arrive lowest number first: a SIGHUP that was
+// not ignored would end the process before the SIGTERM.
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
+                         ::testing::Values(InterruptCase{"sigint", 0, {SIGINT}, SIGINT},
+                                           InterruptCase{"sigterm", 0, {SIGTERM}, SIGTERM},
+                                           InterruptCase{"sighup", 0, {SIGHUP}, SIGHUP},
+                                           InterruptCase{"ignored_sighup_stays_ignored",
+                                                         SIGHUP,
+                                                         {SIGHUP, SIGTERM},
+                                                         SIGTERM}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ReadRegularFile, RefusesAFifoWithoutWaitingForAWriter) {
     TempDir dir;

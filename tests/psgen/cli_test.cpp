@@ -529,6 +529,7 @@ TEST_F(Cli, SaveLeavesAloneWhatStandsAtTheOldTemporaryName) {
     EXPECT_EQ(read_bytes(path("x.ps1.tmp/inside")), "kept");
 }
 
+#ifndef _WIN32
 // The save's temporary files in the test's directory, by name.
 std::vector<std::string> temporary_files(const fs::path& dir, const std::string& target) {
     std::vector<std::string> names;
@@ -538,16 +539,17 @@ std::vector<std::string> temporary_files(const fs::path& dir, const std::string&
     }
     return names;
 }
+#endif
 
 TEST_F(Cli, AnInterruptedSaveLeavesNoTemporaryFile) {
 #ifdef _WIN32
-    GTEST_SKIP() << "a console's Ctrl+C cannot be sent to a program from here";
+    GTEST_SKIP() << "Windows has no cap on a process's files to stop a save part-way";
 #else
     write_text(path("x.ps1"), "earlier");
     // The program runs traced, so that it stops whenever a signal reaches it,
     // and may write only 512 bytes to a file: the save's write past that
     // raises SIGXFSZ, and while the program stands stopped there, its
-    // temporary file half written, it is sent SIGTERM and SIGXFSZ is withheld.
+    // temporary file part written, it is sent SIGTERM and SIGXFSZ is withheld.
     std::vector<std::string> words = {TV_PSGEN_CLI, "build", "large-mailboxes",
                                       "--examples", "-o",    path("x.ps1")};
     std::vector<char*> argv;
@@ -556,6 +558,7 @@ TEST_F(Cli, AnInterruptedSaveLeavesNoTemporaryFile) {
     argv.push_back(nullptr);
     const std::string out = path("stdout");
     const std::string err = path("stderr");
+    constexpr int CANNOT_TRACE = 126;
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -565,7 +568,7 @@ TEST_F(Cli, AnInterruptedSaveLeavesNoTemporaryFile) {
         std::signal(SIGXFSZ, SIG_DFL);
         const rlimit cap{512, 512};
         setrlimit(RLIMIT_FSIZE, &cap);
-        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(CANNOT_TRACE);
         execv(TV_PSGEN_CLI, argv.data());
         _exit(127);
     }
@@ -584,6 +587,8 @@ TEST_F(Cli, AnInterruptedSaveLeavesNoTemporaryFile) {
         }
         ptrace(PTRACE_CONT, child, nullptr, reinterpret_cast<void*>(std::intptr_t{deliver}));
     }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == CANNOT_TRACE)
+        GTEST_SKIP() << "this system lets no process trace its child";
     ASSERT_TRUE(interrupted) << "the save did not reach the cap (wait status " << status << ")";
     EXPECT_EQ(at_the_cap.size(), 1u);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "wait status " << status;
