@@ -430,6 +430,38 @@ INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
                                                          SIGTERM}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// Whether every folder on the way to `path` lets other users through.
+bool others_may_pass(const fs::path& path) {
+    for (fs::path step = path;; step = step.parent_path()) {
+        struct stat info {};
+        if (stat(step.c_str(), &info) != 0 || !(info.st_mode & S_IXOTH)) return false;
+        if (step == step.parent_path()) return true;
+    }
+}
+
+TEST(WriteFileAtomically, SavesIntoAFolderThatCannotBeListed) {
+    // Write and search permission only, as on a drop folder; an
+    // administrator passes every such check, so the save runs as nobody.
+    constexpr uid_t NOBODY = 65534;
+    TempDir dir;
+    const fs::path folder = dir.path() / "drop";
+    fs::create_directory(folder);
+    const bool as_root = geteuid() == 0;
+    if (as_root) {
+        if (!others_may_pass(dir.path())) GTEST_SKIP() << "nobody cannot reach the scratch folder";
+        ASSERT_EQ(chown(folder.c_str(), NOBODY, NOBODY), 0);
+    }
+    ASSERT_EQ(chmod(folder.c_str(), 0300), 0);
+    EXPECT_TRUE(core_test::finishes_within(10, [&] {
+        if (as_root && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) return false;
+        tvbase::write_file_atomically(folder / "out.ps1", "later");
+        return true;
+    }));
+    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+    EXPECT_EQ(names_in(folder), Names{"out.ps1"});
+    EXPECT_EQ(read_bytes(folder / "out.ps1"), "later");
+}
+
 TEST(ReadRegularFile, RefusesAFifoWithoutWaitingForAWriter) {
     TempDir dir;
     const fs::path path = dir.path() / "pipe";
