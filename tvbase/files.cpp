@@ -1,5 +1,7 @@
 #include "tvbase/files.h"
 
+#include "tvbase/pending_temporary.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -7,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -119,9 +122,22 @@ Error last_error() {
     return windows_error(GetLastError());
 }
 
+// The folder that holds the target; every file of a save is named in it.
+class Folder {
+  public:
+    Error open(const fs::path& target) {
+        parent_ = target.parent_path();
+        return {};
+    }
+    fs::path at(const fs::path& name) const { return parent_ / name; }
+
+  private:
+    fs::path parent_;
+};
+
 // Windows keeps no permission bits worth carrying over.
 using Permissions = std::optional<int>;
-Permissions permissions_to_keep(const fs::path&) {
+Permissions permissions_to_keep(const Folder&, const fs::path&) {
     return std::nullopt;
 }
 
@@ -132,9 +148,11 @@ class File {
     File& operator=(const File&) = delete;
     ~File() { close(); }
 
-    Error create_new(const fs::path& path, Permissions) {
-        handle_ = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Shared for deletion only, so that an interrupt can remove the file
+    // while it is written.
+    Error create_new(const Folder& folder, const fs::path& name, Permissions) {
+        handle_ = CreateFileW(folder.at(name).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         return handle_ == INVALID_HANDLE_VALUE ? last_error() : Error();
     }
 
@@ -195,8 +213,10 @@ class File {
 
 // A scanner or indexer often holds a file that was just written for a
 // moment; the rename is tried again a few times, 300 ms at most in all.
-Error rename_over(const fs::path& from, const fs::path& to) {
+Error rename_over(const Folder& folder, const fs::path& from_name, const fs::path& to_name) {
     constexpr DWORD PAUSES_MS[] = {10, 20, 40, 80, 150};
+    const fs::path from = folder.at(from_name);
+    const fs::path to = folder.at(to_name);
     const DWORD attributes = GetFileAttributesW(to.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return generic(std::errc::is_a_directory);
@@ -211,18 +231,54 @@ Error rename_over(const fs::path& from, const fs::path& to) {
     }
 }
 
-void remove_quietly(const fs::path& path) {
-    DeleteFileW(path.c_str());
+void remove_quietly(const Folder& folder, const fs::path& name) {
+    DeleteFileW(folder.at(name).c_str());
+}
+
+bool tell_pending(const pending_temporary::Hold& hold, const Folder& folder, const fs::path& name) {
+    return pending_temporary::tell(hold, folder.at(name));
 }
 
 // MoveFileExW's write-through already makes the rename durable.
-void make_rename_durable(const fs::path&) {}
+void make_rename_durable(const Folder&) {}
 
 #else
 
 Error last_error() {
     return Error(errno, std::generic_category());
 }
+
+// Opened for naming files in it, not for reading it, where the system can:
+// a folder that may be written to but not listed still takes saves.
+#ifdef O_PATH
+constexpr int FOLDER_ACCESS = O_PATH;
+#else
+constexpr int FOLDER_ACCESS = O_RDONLY;
+#endif
+
+// The folder that holds the target, open for the whole save. Every step
+// names its file relative to it, so that only each file's name, never the
+// whole path, must fit the system's limits (a path of 4,095 bytes saves as
+// well as a short one), and every step acts on the same folder.
+class Folder {
+  public:
+    Folder() = default;
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    ~Folder() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    Error open(const fs::path& target) {
+        const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+        fd_ = ::open(folder.c_str(), FOLDER_ACCESS | O_DIRECTORY | O_CLOEXEC);
+        return fd_ < 0 ? last_error() : Error();
+    }
+    int fd() const { return fd_; }
+
+  private:
+    int fd_ = -1;
+};
 
 // The permission bits, owner and group of the regular file that a save
 // replaces, if there is one; without one the new file gets the usual 0666
@@ -233,9 +289,11 @@ struct Kept {
     gid_t group;
 };
 using Permissions = std::optional<Kept>;
-Permissions permissions_to_keep(const fs::path& path) {
+Permissions permissions_to_keep(const Folder& folder, const fs::path& name) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    if (::fstatat(folder.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode))
+        return std::nullopt;
     return Kept{static_cast<mode_t>(info.st_mode & 0777), info.st_uid, info.st_gid};
 }
 
@@ -247,11 +305,12 @@ class File {
     ~File() { close(); }
 
     // Never follows a link and never opens anything that already stands at
-    // `path`. When a file's permissions are to be kept, it starts as 0600
+    // `name`. When a file's permissions are to be kept, it starts as 0600
     // so that nobody else can open it before they are set.
-    Error create_new(const fs::path& path, Permissions keep) {
+    Error create_new(const Folder& folder, const fs::path& name, Permissions keep) {
         const mode_t initial = keep ? 0600 : 0666;
-        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, initial);
+        fd_ = ::openat(folder.fd(), name.c_str(),
+                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, initial);
         if (fd_ < 0) return last_error();
         if (!keep) return {};
         // Owner and group stay where the system allows it (for the file's
@@ -261,7 +320,7 @@ class File {
         if (::fchmod(fd_, keep->mode) != 0) {
             const Error error = last_error();
             close();
-            ::unlink(path.c_str());
+            ::unlinkat(folder.fd(), name.c_str(), 0);
             return error;
         }
         return {};
@@ -322,20 +381,27 @@ class File {
     }
 };
 
-Error rename_over(const fs::path& from, const fs::path& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0 ? Error() : last_error();
+Error rename_over(const Folder& folder, const fs::path& from_name, const fs::path& to_name) {
+    return ::renameat(folder.fd(), from_name.c_str(), folder.fd(), to_name.c_str()) == 0
+               ? Error()
+               : last_error();
 }
 
-void remove_quietly(const fs::path& path) {
-    ::unlink(path.c_str());
+void remove_quietly(const Folder& folder, const fs::path& name) {
+    ::unlinkat(folder.fd(), name.c_str(), 0);
+}
+
+bool tell_pending(const pending_temporary::Hold& hold, const Folder& folder, const fs::path& name) {
+    return pending_temporary::tell(hold, folder.fd(), name);
 }
 
 // Forces the directory entry of a finished rename to disk. The file's
 // content already is; a failure here leaves the new name possibly not yet
 // durable, which is no reason to report a save that has happened as failed.
-void make_rename_durable(const fs::path& path) {
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// The folder is opened again for reading, as fsync needs; that may be
+// refused where the folder can be written to but not listed.
+void make_rename_durable(const Folder& folder) {
+    const int fd = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
@@ -343,16 +409,55 @@ void make_rename_durable(const fs::path& path) {
 
 #endif
 
+// The temporary file of one save, from its creation until it is renamed
+// over the target or removed. While it exists, an interrupt handler (where
+// one is installed) knows it and removes it.
+class Temporary {
+  public:
+    Temporary(const Folder& folder, fs::path name, bool told)
+        : folder_(folder), name_(std::move(name)), told_(told) {}
+
+    Error rename_to(const fs::path& target_name) {
+        const pending_temporary::Hold hold;
+        const Error error = rename_over(folder_, name_, target_name);
+        if (error) remove_quietly(folder_, name_);
+        if (told_) pending_temporary::forget(hold);
+        return error;
+    }
+
+    void remove() {
+        const pending_temporary::Hold hold;
+        remove_quietly(folder_, name_);
+        if (told_) pending_temporary::forget(hold);
+    }
+
+  private:
+    const Folder& folder_;
+    fs::path name_;
+    bool told_;
+};
+
 // Creates a temporary file beside `path` under a name no one else holds.
 // Nothing is left behind when that fails.
-fs::path create_temporary(File& file, const fs::path& path, Permissions keep) {
+Temporary create_temporary(File& file, const Folder& folder, const fs::path& path,
+                           Permissions keep) {
     for (int attempt = 0; attempt < MAX_ATTEMPTS; ++attempt) {
-        fs::path temporary = path.parent_path() / temporary_name_for(path, random_tag());
-        const Error error = file.create_new(temporary, keep);
-        if (!error) return temporary;
+        fs::path name = temporary_name_for(path, random_tag());
+        const pending_temporary::Hold hold;
+        const Error error = file.create_new(folder, name, keep);
+        if (!error) {
+            const bool told = tell_pending(hold, folder, name);
+            return Temporary(folder, std::move(name), told);
+        }
         if (error != std::errc::file_exists) fail("cannot write", path, error);
     }
     fail("cannot write", path, generic(std::errc::file_exists));
+}
+
+// A path whose last part names a folder, or nothing, cannot be replaced by
+// a file.
+bool names_a_file(const fs::path& name) {
+    return !name.empty() && name != "." && name != "..";
 }
 
 } // namespace
@@ -367,21 +472,22 @@ std::filesystem::path temporary_name_for(const std::filesystem::path& path, std:
 }
 
 void write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
-    const Permissions keep = permissions_to_keep(path);
+    const fs::path name = path.filename();
+    if (!names_a_file(name)) fail("cannot write", path, generic(std::errc::is_a_directory));
+    Folder folder;
+    if (const Error error = folder.open(path)) fail("cannot write", path, error);
+    const Permissions keep = permissions_to_keep(folder, name);
     File file;
-    const fs::path temporary = create_temporary(file, path, keep);
+    Temporary temporary = create_temporary(file, folder, path, keep);
     Error error = file.write_all(bytes);
     const Error closed = file.flush_and_close();
     if (!error) error = closed;
     if (error) {
-        remove_quietly(temporary);
+        temporary.remove();
         fail("cannot write", path, error);
     }
-    if (const Error renamed = rename_over(temporary, path)) {
-        remove_quietly(temporary);
-        fail("cannot replace", path, renamed);
-    }
-    make_rename_durable(path);
+    if (const Error renamed = temporary.rename_to(name)) fail("cannot replace", path, renamed);
+    make_rename_durable(folder);
 }
 
 std::string read_regular_file(const std::filesystem::path& path, std::size_t max_bytes) {

@@ -18,11 +18,20 @@ std::string path_utf8(const std::filesystem::path& path);
 // (whatever stands at that name, a link included, is never opened or
 // followed), forced to stable storage and given the permission bits (and,
 // where the system allows, the owner and group) of the file it replaces.
-// Whatever stands at `path` itself is replaced, never opened. On failure
-// the temporary file is removed, any earlier file at `path` is left
-// untouched, and std::filesystem::filesystem_error names `path` and the
-// reason.
+// Whatever stands at `path` itself is replaced, never opened. On POSIX each
+// file is named relative to the folder, held open, so that only the names,
+// not the whole path, must fit the system's limits. On failure the temporary
+// file is removed, any earlier file at `path` is left untouched, and
+// std::filesystem::filesystem_error names `path` and the reason.
 void write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+
+// From now on an interrupt during write_file_atomically removes its
+// temporary file before the process ends, as the interrupt would end it; the
+// file at `path` is untouched. The interrupts are SIGINT, SIGTERM and SIGHUP
+// (one already ignored stays ignored), on Windows Ctrl+C, Ctrl+Break and
+// closing the console. Made for a command-line tool that saves one file at a
+// time: of saves under way at the same moment, only one is covered.
+void remove_temporary_file_on_interrupt();
 
 // The file name of a temporary file for `path`: the name of `path` (its
 // beginning only, when it is long) followed by ".tmp-" and `tag`, at most

@@ -239,6 +239,7 @@ int checked_stdout(int status) {
 
 int main(int argc, char** argv) {
     psgen_cli::prepare_streams();
+    tvbase::remove_temporary_file_on_interrupt();
     try {
         return checked_stdout(run(psgen_cli::arguments(argc, argv)));
     } catch (const std::bad_alloc&) {

@@ -6,9 +6,12 @@
 #include "tvbase/files.h"
 
 #include <map>
+#include <vector>
 
 #ifndef _WIN32
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #endif
 
@@ -232,6 +235,50 @@ INSTANTIATE_TEST_SUITE_P(
                       Planted{"fifo_at_target", "out.ps1", fifo}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// Only the file names, never the whole path, must fit the system's limits: a
+// path just short of the longest that open(2) takes still saves, and a name
+// of 255 bytes at its end still gets its temporary file beside it.
+struct LongPathCase {
+    std::size_t path_length; // in bytes, the whole path
+    std::size_t name_length;
+
+    friend void PrintTo(const LongPathCase& item, std::ostream* out) {
+        *out << item.path_length << " bytes, name of " << item.name_length;
+    }
+};
+
+class LongPath : public ::testing::TestWithParam<LongPathCase> {};
+
+// Nested folders of at most 200 bytes each that take `folder` to `length`.
+fs::path folders_to(fs::path folder, std::size_t length) {
+    std::size_t left = length - folder.native().size();
+    while (left > 0) {
+        std::size_t part = std::min<std::size_t>(200, left - 1);
+        if (left - 1 - part == 1) --part; // a lone separator is no folder
+        folder /= std::string(part, 'd');
+        left -= part + 1;
+    }
+    return folder;
+}
+
+TEST_P(LongPath, SavesAndReadsBack) {
+    TempDir dir;
+    const std::string name = std::string(GetParam().name_length - 4, 'n') + ".ps1";
+    const fs::path folder = folders_to(dir.path(), GetParam().path_length - name.size() - 1);
+    fs::create_directories(folder);
+    const fs::path path = folder / name;
+    ASSERT_EQ(path.native().size(), GetParam().path_length);
+
+    tvbase::write_file_atomically(path, "earlier");
+    tvbase::write_file_atomically(path, "later");
+    EXPECT_EQ(tvbase::read_regular_file(path, 100), "later");
+    EXPECT_EQ(names_in(folder), Names{name});
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, LongPath,
+                         ::testing::Values(LongPathCase{4085, 7}, LongPathCase{4090, 100},
+                                           LongPathCase{4095, 7}, LongPathCase{4095, 255}));
+
 // Sets the process's umask for one scope.
 class ScopedUmask {
   public:
@@ -298,6 +345,121 @@ TEST(WriteFileAtomically, KeepsTheOwnerAndGroupWhereAllowed) {
     EXPECT_EQ(info.st_gid, 23456u);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
     EXPECT_EQ(read_bytes(path), "later");
+}
+
+// A save interrupted part-way. The child process may write only 64 KiB to
+// any file: the kernel cuts the save's write there and raises SIGXFSZ, whose
+// handler tells the parent and waits, the temporary file part written, for
+// the signals that the parent then sends.
+struct InterruptCase {
+    const char* name;
+    int ignored; // ignored before the handler is installed; 0: none
+    std::vector<int> sent;
+    int ends_by;
+
+    friend void PrintTo(const InterruptCase& item, std::ostream* out) { *out << item.name; }
+};
+
+int ready_pipe = -1;
+
+extern "C" void wait_for_the_interrupt(int) {
+    const char ready = 'r';
+    [[maybe_unused]] const ssize_t told = write(ready_pipe, &ready, 1);
+    while (true)
+        pause();
+}
+
+[[noreturn]] void save_until_interrupted(const fs::path& path, int pipe_end, int ignored) {
+    alarm(10); // a watchdog, should the interrupt never come
+    ready_pipe = pipe_end;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(signal, signal == ignored ? SIG_IGN : SIG_DFL); // not the test runner's
+    tvbase::remove_temporary_file_on_interrupt();
+    std::signal(SIGXFSZ, wait_for_the_interrupt);
+    const rlimit cap{65536, 65536};
+    setrlimit(RLIMIT_FSIZE, &cap);
+    try {
+        tvbase::write_file_atomically(path, std::string(std::size_t{1} << 20, 'x'));
+    } catch (...) {
+    }
+    _exit(0);
+}
+
+class Interrupted : public ::testing::TestWithParam<InterruptCase> {};
+
+TEST_P(Interrupted, SaveLeavesNoTemporaryFileAndTheTargetUntouched) {
+    TempDir dir;
+    const fs::path path = dir.path() / "out.ps1";
+    write_bytes(path, "earlier");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        save_until_interrupted(path, ready[1], GetParam().ignored);
+    }
+    close(ready[1]);
+    char got = 0;
+    const bool stopped_part_way = read(ready[0], &got, 1) == 1;
+    close(ready[0]);
+    if (stopped_part_way) {
+        EXPECT_EQ(names_in(dir.path()).size(), 2u) << "no temporary file beside the target";
+        for (const int signal : GetParam().sent)
+            kill(child, signal);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    ASSERT_TRUE(stopped_part_way) << "the save was not stopped (wait status " << status << ")";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam().ends_by)
+        << "wait status " << status;
+    EXPECT_EQ(names_in(dir.path()), Names{"out.ps1"});
+    EXPECT_EQ(read_bytes(path), "earlier");
+}
+
+// Signals pending together arrive lowest number first: a SIGHUP that was
+// not ignored would end the process before the SIGTERM.
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
+                         ::testing::Values(InterruptCase{"sigint", 0, {SIGINT}, SIGINT},
+                                           InterruptCase{"sigterm", 0, {SIGTERM}, SIGTERM},
+                                           InterruptCase{"sighup", 0, {SIGHUP}, SIGHUP},
+                                           InterruptCase{"ignored_sighup_stays_ignored",
+                                                         SIGHUP,
+                                                         {SIGHUP, SIGTERM},
+                                                         SIGTERM}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// Whether every folder on the way to `path` lets other users through.
+bool others_may_pass(const fs::path& path) {
+    for (fs::path step = path;; step = step.parent_path()) {
+        struct stat info {};
+        if (stat(step.c_str(), &info) != 0 || !(info.st_mode & S_IXOTH)) return false;
+        if (step == step.parent_path()) return true;
+    }
+}
+
+TEST(WriteFileAtomically, SavesIntoAFolderThatCannotBeListed) {
+    // Write and search permission only, as on a drop folder; an
+    // administrator passes every such check, so the save runs as nobody.
+    constexpr uid_t NOBODY = 65534;
+    TempDir dir;
+    const fs::path folder = dir.path() / "drop";
+    fs::create_directory(folder);
+    const bool as_root = geteuid() == 0;
+    if (as_root) {
+        if (!others_may_pass(dir.path())) GTEST_SKIP() << "nobody cannot reach the scratch folder";
+        ASSERT_EQ(chown(folder.c_str(), NOBODY, NOBODY), 0);
+    }
+    ASSERT_EQ(chmod(folder.c_str(), 0300), 0);
+    EXPECT_TRUE(core_test::finishes_within(10, [&] {
+        if (as_root && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) return false;
+        tvbase::write_file_atomically(folder / "out.ps1", "later");
+        return true;
+    }));
+    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+    EXPECT_EQ(names_in(folder), Names{"out.ps1"});
+    EXPECT_EQ(read_bytes(folder / "out.ps1"), "later");
 }
 
 TEST(ReadRegularFile, RefusesAFifoWithoutWaitingForAWriter) {

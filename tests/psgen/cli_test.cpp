@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,6 +28,7 @@
 #else
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -525,6 +527,74 @@ TEST_F(Cli, SaveLeavesAloneWhatStandsAtTheOldTemporaryName) {
     EXPECT_EQ(o.err, "Saved " + path("x.ps1") + "\n");
     EXPECT_EQ(read_bytes(path("x.ps1")), fixture("large-mailboxes.ps1"));
     EXPECT_EQ(read_bytes(path("x.ps1.tmp/inside")), "kept");
+}
+
+#ifndef _WIN32
+// The save's temporary files in the test's directory, by name.
+std::vector<std::string> temporary_files(const fs::path& dir, const std::string& target) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = utf8_text(entry.path().filename());
+        if (name.starts_with(target + ".tmp")) names.push_back(name);
+    }
+    return names;
+}
+#endif
+
+TEST_F(Cli, AnInterruptedSaveLeavesNoTemporaryFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no cap on a process's files to stop a save part-way";
+#else
+    write_text(path("x.ps1"), "earlier");
+    // The program runs traced, so that it stops whenever a signal reaches it,
+    // and may write only 512 bytes to a file: the save's write past that
+    // raises SIGXFSZ, and while the program stands stopped there, its
+    // temporary file part written, it is sent SIGTERM and SIGXFSZ is withheld.
+    std::vector<std::string> words = {TV_PSGEN_CLI, "build", "large-mailboxes",
+                                      "--examples", "-o",    path("x.ps1")};
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const std::string out = path("stdout");
+    const std::string err = path("stderr");
+    constexpr int CANNOT_TRACE = 126;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+        dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit cap{512, 512};
+        setrlimit(RLIMIT_FSIZE, &cap);
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(CANNOT_TRACE);
+        execv(TV_PSGEN_CLI, argv.data());
+        _exit(127);
+    }
+    std::vector<std::string> at_the_cap;
+    bool interrupted = false;
+    int status = 0;
+    while (waitpid(child, &status, 0) == child && WIFSTOPPED(status)) {
+        int deliver = WSTOPSIG(status);
+        if (deliver == SIGTRAP) {
+            deliver = 0; // the stop after exec
+        } else if (deliver == SIGXFSZ && !interrupted) {
+            at_the_cap = temporary_files(dir_, "x.ps1");
+            kill(child, SIGTERM);
+            interrupted = true;
+            deliver = 0;
+        }
+        ptrace(PTRACE_CONT, child, nullptr, reinterpret_cast<void*>(std::intptr_t{deliver}));
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == CANNOT_TRACE)
+        GTEST_SKIP() << "this system lets no process trace its child";
+    ASSERT_TRUE(interrupted) << "the save did not reach the cap (wait status " << status << ")";
+    EXPECT_EQ(at_the_cap.size(), 1u);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "wait status " << status;
+    EXPECT_EQ(temporary_files(dir_, "x.ps1"), std::vector<std::string>{});
+    EXPECT_EQ(read_bytes(path("x.ps1")), "earlier");
+#endif
 }
 
 TEST_F(Cli, AFailedWriteToStandardOutputIsNoSuccess) {
