@@ -407,11 +407,6 @@ TEST_F(Cli, ValuesAreCheckedAndEscapedAsInTheWindow) {
          "Remove the line breaks and hidden characters from: Apply to members of group"},
         {{"force-password-change", "group=Fin\u202Eecna"},
          "Remove the line breaks and hidden characters from: Apply to members of group"},
-        // Markers in a value are never replaced, and a value has a length limit, so
-        // a few arguments cannot make a script of gigabytes.
-        {{"remove-from-all-groups", "user=" + repeated("<<path>>", 4096),
-          "path=" + std::string(1000, 'p')},
-         "Too long for one field (at most 32,767 characters): Username (sAMAccountName)"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.message);
@@ -422,12 +417,32 @@ TEST_F(Cli, ValuesAreCheckedAndEscapedAsInTheWindow) {
         EXPECT_EQ(o.out, "");
         EXPECT_EQ(o.err, std::string(c.message) + "\n");
     }
+}
 
-    const Outcome markers =
-        run({"build", "remove-from-all-groups", "user=" + repeated("<<path>>", 4000),
-             "path=" + std::string(32767, 'p')});
-    EXPECT_EQ(markers.status, 0);
-    EXPECT_LT(markers.out.size(), 4000 * 8 + 32767 + 2000);
+// Markers in a value are never replaced, and a value has a length limit, so a
+// few arguments cannot make a script of gigabytes. A Windows command line
+// holds at most 32,767 characters in all, so there such values cannot even be
+// given.
+TEST_F(Cli, LongValuesAreBoundedAndMarkersInThemStayAsTyped) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows command line cannot hold values this long";
+#endif
+    const Outcome too_long =
+        run({"build", "remove-from-all-groups", "user=" + repeated("<<path>>", 4096),
+             "path=" + std::string(1000, 'p')});
+    EXPECT_EQ(too_long.status, 1);
+    EXPECT_EQ(too_long.out, "");
+    EXPECT_EQ(too_long.err,
+              "Too long for one field (at most 32,767 characters): Username (sAMAccountName)\n");
+
+    const std::string markers = repeated("<<path>>", 4000);
+    const std::string path(32767, 'p');
+    const Outcome built =
+        run({"build", "remove-from-all-groups", "user=" + markers, "path=" + path});
+    EXPECT_EQ(built.status, 0);
+    EXPECT_NE(built.out.find("$User = \"" + markers + "\"\n$Out  = \"" + path + "\"\n"),
+              std::string::npos);
+    EXPECT_LT(built.out.size(), markers.size() + path.size() + 2000);
 }
 
 TEST_F(Cli, SaveWritesTheEncodedFileAndReportsThePath) {
