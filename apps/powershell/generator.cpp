@@ -313,7 +313,6 @@ void Generator::build_and_show() {
     app.say(texts::generated(lines), theme::GOOD);
 }
 
-
 QString Generator::_script() const {
     const bool as_built = out->document()->toRawText() == built_as_shown_;
     const std::string text = (as_built ? built_ : out->toPlainText()).toStdString();
@@ -340,10 +339,11 @@ void Generator::save() {
     }
     // The question whether to replace a file is about the one written:
     // "report.txt" typed is written as "report.txt.ps1".
-    const QString path = ui::save_dialog(
-        qtext(current->id) + QStringLiteral(".ps1"), QStringLiteral("PowerShell"),
-        texts::powershell_files(),
-        [](const QString& chosen) { return qtext(psgen::with_ps1_suffix(chosen.toStdString())); });
+    const QString path =
+        ui::save_dialog(qtext(current->id) + QStringLiteral(".ps1"), QStringLiteral("PowerShell"),
+                        texts::powershell_files(), [](const QString& chosen) {
+                            return qtext(psgen::with_ps1_suffix(chosen.toStdString()));
+                        });
     if (path.isEmpty()) return;
 
     try {

@@ -56,8 +56,8 @@ bool may_replace(const QString& path) {
     const QString question =
         QCoreApplication::translate("Dialogs", "%1 already exists.\nDo you want to replace it?")
             .arg(QFileInfo(path).fileName());
-    QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("Dialogs", "Save"),
-                    question, QMessageBox::Yes | QMessageBox::No, main_window());
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("Dialogs", "Save"), question,
+                    QMessageBox::Yes | QMessageBox::No, main_window());
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

@@ -217,8 +217,7 @@ void EllipsisLabel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     QStyleOption option;
     option.initFrom(this);
-    style()->drawItemText(&painter, contentsRect(),
-                          static_cast<int>(alignment()), option.palette,
+    style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()), option.palette,
                           isEnabled(), shown, foregroundRole());
 }
 

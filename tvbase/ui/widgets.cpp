@@ -6,8 +6,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -102,6 +102,14 @@ class WholeWidthLayout : public QPlainTextDocumentLayout {
             blockBoundingRect(from); // lays out a block that is not laid out
             if (from == to) break;
         }
+    }
+
+    // In whole pixels, so that scrolled to its end the view shows the
+    // whole of the last character (Qt's scroll range drops the fraction).
+    QSizeF documentSize() const override {
+        QSizeF size = QPlainTextDocumentLayout::documentSize();
+        size.setWidth(std::ceil(size.width()));
+        return size;
     }
 
   protected:
