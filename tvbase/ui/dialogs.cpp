@@ -66,7 +66,7 @@ QString seam_answer(Seam& state, const QString& suffix, const WrittenAs& written
     state.save_answer_set = false;
     const std::optional<QString> answer = std::exchange(state.save_answer, std::nullopt);
     if (!answer || answer->isEmpty()) return {};
-    const QString target = written_as(with_default_suffix(*answer, suffix));
+    QString target = written_as(with_default_suffix(*answer, suffix));
     if (!QFileInfo::exists(target)) return target;
     state.last_save.replace_asked = target;
     return state.replace ? target : QString();
@@ -104,7 +104,7 @@ QString save_dialog(const QString& default_name, const QString& kind, const QStr
     for (QString start = default_name;;) {
         const QString chosen = ask_for_path(request, start);
         if (chosen.isEmpty()) return {};
-        const QString target = target_of(chosen);
+        QString target = target_of(chosen);
         if (!QFileInfo::exists(target) || may_replace(target)) return target;
         start = chosen; // choose again, from the name that was typed
     }
