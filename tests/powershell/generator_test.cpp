@@ -224,11 +224,6 @@ QString shown(const Generator& g) {
 const QString TOO_LONG =
     QStringLiteral("That is too long for one field (at most 32,767 characters).");
 
-// `unit` repeated as often as it fits whole in `length` characters.
-QString repeated_within(const QString& unit, qsizetype length) {
-    return unit.repeated(length / unit.size());
-}
-
 // The horizontal scroll bar below the output box's text.
 QScrollBar* sideways_bar(const Generator& g) {
     for (auto* bar : g.app.root->findChild<QWidget*>(QStringLiteral("output_box"))
@@ -285,6 +280,11 @@ class AddressSpaceCap {
     bool on_ = false;
 };
 #define TV_ADDRESS_SPACE_CAP 1
+
+// `unit` repeated as often as it fits whole in `length` characters.
+QString repeated_within(const QString& unit, qsizetype length) {
+    return unit.repeated(length / unit.size());
+}
 #endif
 
 // --- the keyboard and screen readers -------------------------------------------
