@@ -845,12 +845,12 @@ class WidgetsTest : public QObject {
         QFETCH(bool, shown);
         Stage stage;
         ui::MonoBox box = ui::mono_box(stage.area, 10, wrap);
-        constexpr int LONG = 300;
+        constexpr int long_row = 300; // the long line, far below the view
         QStringList lines;
         for (int i = 0; i < 400; ++i)
             lines << QStringLiteral("line %1").arg(i);
         if (long_line > 0)
-            lines[LONG] = QStringLiteral("word ").repeated(long_line).left(long_line - 1) + 'E';
+            lines[long_row] = QStringLiteral("word ").repeated(long_line).left(long_line - 1) + 'E';
         box.text->setPlainText(lines.join(QLatin1Char('\n')));
         QVERIFY(stage.show_with(box.outer));
         const auto bars =
@@ -876,9 +876,9 @@ class WidgetsTest : public QObject {
         QCOMPARE(pixel(sideways, {sideways->width() - 16 - 4, middle}), colour(theme::GROUND));
 
         // Dragged to its end, it shows the end of the long line.
-        QTextCursor end(box.text->document()->findBlockByNumber(LONG));
+        QTextCursor end(box.text->document()->findBlockByNumber(long_row));
         end.movePosition(QTextCursor::EndOfBlock);
-        upright->setValue(LONG - 5);
+        upright->setValue(long_row - 5);
         // Where the last character ends, in the view.
         const auto end_in_view = [&] {
             const int at = box.text->cursorRect(end).left();
@@ -896,12 +896,12 @@ class WidgetsTest : public QObject {
                           Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(box.text->viewport(), &wheel);
         QVERIFY(sideways->value() > 0);
-        QCOMPARE(upright->value(), LONG - 5);
+        QCOMPARE(upright->value(), long_row - 5);
 
         // The keys move along the line and the view follows.
         sideways->setValue(0);
         box.text->setFocus();
-        box.text->setTextCursor(QTextCursor(box.text->document()->findBlockByNumber(LONG)));
+        box.text->setTextCursor(QTextCursor(box.text->document()->findBlockByNumber(long_row)));
         QTest::keyClick(box.text, Qt::Key_End);
         QCOMPARE(sideways->value(), box.text->horizontalScrollBar()->value());
         QVERIFY(end_in_view());
