@@ -9,10 +9,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <thread>
 
 #include "apps/powershell/task_card.h"
@@ -35,13 +37,20 @@ constexpr int NAME_WRAP = 270;
 constexpr int FIELD_CHARS = 48;
 constexpr int OUTPUT_LINES = 22;
 
+// A field takes no more than the builder takes in one value.
+static_assert(ui::ENTRY_LIMIT == psgen::MAX_VALUE_LENGTH);
+
 QString qtext(const std::string& text) {
     return QString::fromStdString(text);
 }
 
 } // namespace
 
-Generator::Generator() : app(texts::title(), texts::tagline(), WIDTH, HEIGHT) {
+Generator::Generator()
+    : app(texts::title(), texts::tagline(), WIDTH, HEIGHT),
+      builder([](std::string_view id, const psgen::Values& values) {
+          return psgen::build(id, values);
+      }) {
     app.badge(texts::badge(), theme::GOOD);
     templates = psgen::list_templates();
 
@@ -192,10 +201,15 @@ void Generator::fill_detail(const psgen::TemplateSummary& t) {
                                                   theme::INK, theme::GROUND, ui::heading_font(12)),
                                 QStringLiteral("task_heading")));
     layout->addSpacing(4);
-    layout->addWidget(ui::named(ui::painted_label(new ui::OneLineLabel(detail),
-                                                  qtext(psgen::why_as_one_line(t.why)),
-                                                  theme::INK_2, theme::GROUND, theme::FONT),
-                                QStringLiteral("task_why")));
+    // Cut where the pane ends, with an ellipsis; the whole text is a hover
+    // and a screen reader away.
+    const QString why = qtext(psgen::why_as_one_line(t.why));
+    auto* why_label = ui::named(ui::painted_label(new ui::EllipsisLabel(detail), why, theme::INK_2,
+                                                  theme::GROUND, theme::FONT),
+                                QStringLiteral("task_why"));
+    why_label->setToolTip(why);
+    why_label->setAccessibleDescription(why);
+    layout->addWidget(why_label);
     layout->addSpacing(4);
     layout->addWidget(ui::named(ui::painted_label(new ui::OneLineLabel(detail),
                                                   texts::requirement(qtext(t.needs)), theme::INK_3,
@@ -218,6 +232,8 @@ void Generator::fill_params(const psgen::TemplateSummary& t) {
         QLineEdit* input =
             ui::field(params, qtext(param.label), qtext(param.example.value_or("")), FIELD_CHARS);
         input->setObjectName(QStringLiteral("field_") + qtext(param.name));
+        QObject::connect(input, &QLineEdit::inputRejected, input,
+                         [this] { app.say(texts::too_long_for_a_field(), theme::BAD); });
         fields[param.name] = input;
     }
     place_fields_in_tab_order();
@@ -233,46 +249,67 @@ void Generator::place_fields_in_tab_order() {
     }
 }
 
-// After a failed Generate, the first field (in declaration order) whose
-// caption the message names takes the focus, so that the user can fix it.
-void Generator::focus_field_named_in(const QString& message) {
-    const QString named = message.section(QStringLiteral(": "), 1);
-    for (const psgen::TemplateParam& param : current->params) {
-        if (named.contains(qtext(param.label))) {
-            fields.at(param.name)->setFocus(Qt::OtherFocusReason);
-            return;
-        }
+// The message of a refused Generate, in the window's words, with the
+// captions of the fields at fault; the first of those fields takes the
+// focus, so that the user can fix it.
+void Generator::report(const psgen::InputError& error) {
+    QStringList labels;
+    QLineEdit* first = nullptr;
+    for (const std::string& name : error.params()) {
+        const auto param = std::find_if(current->params.begin(), current->params.end(),
+                                        [&name](const auto& p) { return p.name == name; });
+        labels.append(qtext(param == current->params.end() ? name : param->label));
+        const auto field = fields.find(name);
+        if (!first && field != fields.end()) first = field->second;
     }
+    app.say(texts::input_problem(error.problem(), labels), theme::BAD);
+    if (first) first->setFocus(Qt::OtherFocusReason);
 }
 
 // The box is read-only to the user; it is editable only while its content
 // is replaced. Selection with mouse and keys, and so the copy keys, stay on.
 void Generator::show_output(const QString& text) {
     out->setReadOnly(false);
+    const auto read_only_again = qScopeGuard([this] {
+        out->setReadOnly(true);
+        out->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    });
     out->setPlainText(text);
     built_ = text;
     built_as_shown_ = out->document()->toRawText();
-    out->setReadOnly(true);
-    out->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
+// Every failure ends here in words, memory included; the output box then
+// shows what it showed before, or (when showing the new script failed part
+// way) nothing, never part of a script.
 void Generator::generate() {
     if (!current) return;
+    try {
+        build_and_show();
+    } catch (const psgen::InputError& error) {
+        report(error);
+    } catch (const std::bad_alloc&) {
+        app.say(texts::out_of_memory(), theme::BAD);
+    } catch (const std::exception& error) {
+        app.say(texts::could_not_build(QString::fromUtf8(error.what())), theme::BAD);
+    } catch (...) {
+        app.say(texts::could_not_build(), theme::BAD);
+    }
+}
+
+void Generator::build_and_show() {
     psgen::Values values;
     for (const auto& [name, input] : fields)
         values[name] = input->text().toStdString();
-
-    std::string script;
-    try {
-        script = psgen::build(current->id, values);
-    } catch (const psgen::InputError& error) {
-        const QString message = QString::fromUtf8(error.what());
-        app.say(message, theme::BAD);
-        focus_field_named_in(message);
-        return;
-    }
-    show_output(qtext(script));
+    const std::string script = builder(current->id, values);
+    const QString text = qtext(script);
     const auto lines = std::count(script.begin(), script.end(), '\n');
+    try {
+        show_output(text);
+    } catch (...) {
+        show_output(QString()); // the box holds no part of a script
+        throw;
+    }
     app.say(texts::generated(lines), theme::GOOD);
 }
 
@@ -300,11 +337,15 @@ void Generator::save() {
         app.say(texts::generate_first(), theme::AMBER);
         return;
     }
-    const QString answer =
-        ui::save_dialog(qtext(current->id) + QStringLiteral(".ps1"), texts::powershell_files());
-    if (answer.isEmpty()) return;
+    // The question whether to replace a file is about the one written:
+    // "report.txt" typed is written as "report.txt.ps1".
+    const QString path =
+        ui::save_dialog(qtext(current->id) + QStringLiteral(".ps1"), QStringLiteral("PowerShell"),
+                        texts::powershell_files(), [](const QString& chosen) {
+                            return qtext(psgen::with_ps1_suffix(chosen.toStdString()));
+                        });
+    if (path.isEmpty()) return;
 
-    const QString path = qtext(psgen::with_ps1_suffix(answer.toStdString()));
     try {
         tvbase::write_file_atomically(tvbase::utf8_path(path.toStdString()),
                                       psgen::ps1_file_bytes(script.toStdString()));

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QString>
@@ -37,6 +38,9 @@ class Generator {
     QWidget* detail = nullptr;                             // heading, description, ...
     QWidget* params = nullptr;                             // the captioned inputs
     QPlainTextEdit* out = nullptr;                         // the script, read-only
+    // Builds the script of a template id with the values: psgen::build. A
+    // test puts a failing one in to see how the window reports a failure.
+    std::function<std::string(std::string_view, const tvbase::psgen::Values&)> builder;
 
     // Makes `t` the current task: rebuilds the detail and parameter panes from
     // it and empties the output box. The status line is left as it was.
@@ -60,7 +64,8 @@ class Generator {
     void fill_params(const tvbase::psgen::TemplateSummary& t);
     void show_output(const QString& text);
     void place_fields_in_tab_order();
-    void focus_field_named_in(const QString& message);
+    void build_and_show();
+    void report(const tvbase::psgen::InputError& error);
 
     std::vector<TaskCard*> cards_; // the picker's cards, in catalogue order
 

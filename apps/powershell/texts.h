@@ -6,6 +6,9 @@
 // change to the window's code; with none installed they read as written here.
 
 #include <QString>
+#include <QStringList>
+
+#include "tvbase/psgen/psgen.h"
 
 namespace tarnvale::powershell::texts {
 
@@ -38,6 +41,17 @@ QString generate_first();
 QString copied();
 QString saved(const QString& path);
 QString could_not_save(const QString& path, const QString& reason);
+
+// A paste or a typed character that would make a field too long.
+QString too_long_for_a_field();
+// Generate refused the values: what is wrong, and the captions of the
+// fields at fault (for no_such_template, the id asked for). The English
+// texts are the builder's own messages.
+QString input_problem(tvbase::psgen::InputProblem problem, const QStringList& labels);
+// Generate failed in another way.
+QString out_of_memory();
+QString could_not_build(const QString& reason);
+QString could_not_build();
 
 // The kind of file the save dialog offers.
 QString powershell_files();

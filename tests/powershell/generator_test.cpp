@@ -16,20 +16,27 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTranslator>
+#include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <fstream>
 #include <memory>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <tuple>
 
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 #include "apps/powershell/generator.h"
@@ -186,8 +193,17 @@ QScrollArea* picker_canvas(const Generator& g) {
     return true;
 }
 
+// Replaces the field's text as a user would: typed, or pasted where it
+// holds characters that no key types.
 void set_field(const Generator& g, const char* name, const QString& text) {
     QLineEdit* input = g.fields.at(name);
+    const bool typeable = std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7F;
+    });
+    if (!typeable) {
+        paste_into(g, name, text);
+        return;
+    }
     input->selectAll();
     QTest::keyClick(input, Qt::Key_Delete);
     QTest::keyClicks(input, text);
@@ -204,6 +220,72 @@ QColor status_colour(const Generator& g) {
 QString shown(const Generator& g) {
     return g.out->toPlainText();
 }
+
+const QString TOO_LONG =
+    QStringLiteral("That is too long for one field (at most 32,767 characters).");
+
+// The horizontal scroll bar below the output box's text.
+QScrollBar* sideways_bar(const Generator& g) {
+    for (auto* bar : g.app.root->findChild<QWidget*>(QStringLiteral("output_box"))
+                         ->findChildren<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly))
+        if (bar->orientation() == Qt::Horizontal) return bar;
+    return nullptr;
+}
+
+// The widest line of the output box, by the width its font gives it.
+int widest_line(const Generator& g) {
+    const QFontMetrics metrics(g.out->font());
+    const QStringList lines = shown(g).split(QLatin1Char('\n'));
+    const auto width = [&metrics](const QString& line) { return metrics.horizontalAdvance(line); };
+    return static_cast<int>(std::max_element(lines.begin(), lines.end(),
+                                             [&width](const QString& a, const QString& b) {
+                                                 return width(a) < width(b);
+                                             }) -
+                            lines.begin());
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TV_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TV_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(__linux__) && !defined(TV_ADDRESS_SANITIZER)
+// Limits the address space of this process to what it uses now and
+// `headroom` bytes more, so that a build whose size runs away fails with
+// bad_alloc instead of taking the machine's memory. Only on Linux, where the
+// size in use can be read, and not under AddressSanitizer, which reserves
+// far more address space than it uses.
+class AddressSpaceCap {
+  public:
+    explicit AddressSpaceCap(rlim_t headroom) {
+        std::ifstream statm("/proc/self/statm");
+        unsigned long pages = 0;
+        if (!(statm >> pages) || getrlimit(RLIMIT_AS, &old_) != 0) return;
+        rlimit capped = old_;
+        capped.rlim_cur = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + headroom;
+        on_ = setrlimit(RLIMIT_AS, &capped) == 0;
+    }
+    ~AddressSpaceCap() {
+        if (on_) setrlimit(RLIMIT_AS, &old_);
+    }
+    AddressSpaceCap(const AddressSpaceCap&) = delete;
+    AddressSpaceCap& operator=(const AddressSpaceCap&) = delete;
+    bool on() const { return on_; }
+
+  private:
+    rlimit old_{};
+    bool on_ = false;
+};
+#define TV_ADDRESS_SPACE_CAP 1
+
+// `unit` repeated as often as it fits whole in `length` characters.
+QString repeated_within(const QString& unit, qsizetype length) {
+    return unit.repeated(length / unit.size());
+}
+#endif
 
 // --- the keyboard and screen readers -------------------------------------------
 
@@ -696,8 +778,9 @@ class GeneratorTest : public QObject {
         g->out->ensurePolished();
         QCOMPARE(g->out->palette().color(QPalette::Text), colour(theme::INK_2));
         QCOMPARE(g->out->palette().color(QPalette::Base), colour(theme::CARD_2));
+        // At the right end of the first line, "<#": no text there.
         const QImage image = g->out->viewport()->grab().toImage();
-        QCOMPARE(QColor(image.pixel(image.width() - 2, image.height() - 2)), colour(theme::CARD_2));
+        QCOMPARE(QColor(image.pixel(image.width() - 2, 2)), colour(theme::CARD_2));
     }
 
     void save_writes_the_script_data() {
@@ -905,11 +988,275 @@ class GeneratorTest : public QObject {
             QVERIFY(root->minimumSizeHint().width() <= 880);
             QCOMPARE(why->width(), g->detail->width());
             QCOMPARE(why->height(), why->sizeHint().height());
+            // Where it is cut, an ellipsis says so; the whole text is the
+            // tooltip and what a screen reader reads as its description.
+            QCOMPARE(why->toolTip(), why->text());
+            QCOMPARE(why->accessibleDescription(), why->text());
+            const QString seen = static_cast<ui::EllipsisLabel*>(why)->shown_text();
+            const bool cut = why->fontMetrics().horizontalAdvance(why->text()) > why->width();
+            QCOMPARE(seen == why->text(), !cut);
+            if (cut) {
+                QVERIFY(seen.endsWith(QChar(0x2026)));
+                QVERIFY(why->text().startsWith(seen.chopped(1)));
+            }
         }
         // The description is wider than the pane at this size, so its end is cut off.
         QLabel* why = detail_line(*g, "task_why");
         QVERIFY(why->fontMetrics().horizontalAdvance(why->text()) > why->width());
+        QVERIFY(static_cast<ui::EllipsisLabel*>(why)->shown_text().endsWith(QChar(0x2026)));
     }
+    // --- limits and failures ---------------------------------------------
+
+    // A field takes at most 32,767 characters: more is refused whole, with
+    // a word on the status line, never cut.
+    void a_field_refuses_what_would_make_it_too_long_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("pasted"); // over the whole text; typed at its end when empty
+        QTest::addColumn<bool>("refused");
+        const QString full(32'767, QLatin1Char('o'));
+        QTest::newRow("a paste of 32,768 characters")
+            << QStringLiteral("OU=Staff") << QString(32'768, QLatin1Char('p')) << true;
+        QTest::newRow("a paste of 10 MB")
+            << QStringLiteral("OU=Staff") << QString(10'000'000, QLatin1Char('p')) << true;
+        QTest::newRow("typing at the limit") << full << QString() << true;
+        QTest::newRow("a paste of 32,767 characters")
+            << QStringLiteral("OU=Staff") << QString(32'767, QLatin1Char('p')) << false;
+    }
+    void a_field_refuses_what_would_make_it_too_long() {
+        QFETCH(QString, before);
+        QFETCH(QString, pasted);
+        QFETCH(bool, refused);
+        auto g = open_window();
+        QVERIFY(g);
+        QLineEdit* ou = g->fields.at("ou");
+        ou->setText(before);
+        if (pasted.isEmpty()) {
+            ou->setFocus();
+            ou->end(false);
+            QTest::keyClicks(ou, QStringLiteral("x"));
+        } else {
+            paste_into(*g, "ou", pasted);
+        }
+        QCOMPARE(ou->text(), refused ? before : pasted);
+        QCOMPARE(status(*g), refused ? TOO_LONG : OPENING);
+        QCOMPARE(status_colour(*g), colour(refused ? theme::BAD : theme::INK_3));
+    }
+
+    // Marker text pasted into fields, as much as they take, stays as typed:
+    // the script is about the template's size plus the values', under an
+    // address space that a script of the values multiplied would burst.
+    void the_huge_marker_paste_builds_a_script_of_its_values_size() {
+#ifndef TV_ADDRESS_SPACE_CAP
+        QSKIP("no address space cap here (Linux only, not under AddressSanitizer)");
+#else
+        auto g = open_window();
+        QVERIFY(g);
+        QVERIFY(press_card(*g, QStringLiteral("remove-from-all-groups")));
+        click(*g, "generate");
+        const qsizetype base = shown(*g).size();
+        const QString user = repeated_within(QStringLiteral("<<path>>"), 32'767);
+        const QString path =
+            repeated_within(QStringLiteral("<<user>>"), 32'760) + QStringLiteral("C:\\evid");
+        QCOMPARE(path.size(), 32'767);
+        paste_into(*g, "user", user);
+        paste_into(*g, "path", path);
+        QCOMPARE(g->fields.at("user")->text(), user);
+        QCOMPARE(g->fields.at("path")->text(), path);
+        {
+            const AddressSpaceCap cap(256 * 1024 * 1024);
+            QVERIFY(cap.on());
+            click(*g, "generate");
+        }
+        QVERIFY(g->app.root->isVisible());
+        QCOMPARE(status(*g), QStringLiteral("Generated %1 lines. Read it before you run it.")
+                                 .arg(shown(*g).count(QLatin1Char('\n'))));
+        QCOMPARE(status_colour(*g), colour(theme::GOOD));
+        const QString script = shown(*g);
+        QVERIFY(script.contains(QStringLiteral("\"") + user + QStringLiteral("\"")));
+        QVERIFY(script.contains(QStringLiteral("\"") + path + QStringLiteral("\"")));
+        // Each marker of the template takes its value once; the values hold
+        // nothing that is escaped.
+        QVERIFY2(script.size() <= base + 4 * (user.size() + path.size()),
+                 qPrintable(QString::number(script.size())));
+#endif
+    }
+
+    // The window says each kind of refusal in its own words, with the
+    // captions of the fields at fault, and puts the focus in the first.
+    // What the builder's English message says is not read.
+    void every_refusal_is_said_with_the_fields_at_fault_data() {
+        QTest::addColumn<int>("problem");
+        QTest::addColumn<QStringList>("params");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus"); // empty: the focus stays where it was
+        using tvbase::psgen::InputProblem;
+        const QString days = QStringLiteral("Inactive for at least (days)");
+        const QString ou = QStringLiteral("Search under OU (blank for whole domain)");
+        QTest::newRow("no such template")
+            << int(InputProblem::no_such_template) << QStringList{"retired-task"}
+            << "No such template: retired-task"
+            << "";
+        QTest::newRow("not UTF-8") << int(InputProblem::not_utf8) << QStringList{"ou"}
+                                   << "Not valid UTF-8 text: " + ou << "ou";
+        QTest::newRow("blank, two fields") << int(InputProblem::blank) << QStringList{"days", "ou"}
+                                           << "Fill in: " + days + ", " + ou << "days";
+        QTest::newRow("not a whole number")
+            << int(InputProblem::not_whole_number) << QStringList{"days"}
+            << "Enter a whole number from 1 to 99999: " + days << "days";
+        QTest::newRow("hidden characters")
+            << int(InputProblem::hidden_characters) << QStringList{"ou"}
+            << "Remove the line breaks and hidden characters from: " + ou << "ou";
+        QTest::newRow("too long") << int(InputProblem::too_long) << QStringList{"ou"}
+                                  << "Too long for one field (at most 32,767 characters): " + ou
+                                  << "ou";
+    }
+    void every_refusal_is_said_with_the_fields_at_fault() {
+        QFETCH(int, problem);
+        QFETCH(QStringList, params);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        auto g = open_active_window();
+        QVERIFY(g);
+        click(*g, "generate");
+        const QString before = shown(*g);
+        std::vector<std::string> names;
+        for (const QString& name : params)
+            names.push_back(name.toStdString());
+        g->builder = [&](std::string_view, const tvbase::psgen::Values&) -> std::string {
+            throw tvbase::psgen::InputError(tvbase::psgen::InputProblem(problem), names,
+                                            "an English message the window does not show");
+        };
+        button(*g, "generate")->setFocus(Qt::TabFocusReason);
+        key(*g, Qt::Key_Space);
+        QCOMPARE(status(*g), message);
+        QCOMPARE(status_colour(*g), colour(theme::BAD));
+        QCOMPARE(shown(*g), before);
+        QCOMPARE(name_of(focused()),
+                 focus.isEmpty() ? QStringLiteral("generate") : QStringLiteral("field_") + focus);
+    }
+
+    // Whatever else goes wrong while building, the window says it in words
+    // and carries on: the script shown before stays, the next Generate works.
+    void every_failure_is_said_in_words_data() {
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("out of memory")
+            << 0 << QStringLiteral("There is not enough memory to build this script.");
+        QTest::newRow("another exception")
+            << 1 << QStringLiteral("The script could not be built: the template store is gone");
+        QTest::newRow("something that is no exception")
+            << 2 << QStringLiteral("The script could not be built.");
+    }
+    void every_failure_is_said_in_words() {
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        auto g = open_window();
+        QVERIFY(g);
+        click(*g, "generate");
+        const QString before = shown(*g);
+        const auto real = g->builder;
+        g->builder = [failure](std::string_view, const tvbase::psgen::Values&) -> std::string {
+            if (failure == 0) throw std::bad_alloc();
+            if (failure == 1) throw std::runtime_error("the template store is gone");
+            throw 42;
+        };
+        click(*g, "generate");
+        QCOMPARE(status(*g), message);
+        QCOMPARE(status_colour(*g), colour(theme::BAD));
+        QCOMPARE(shown(*g), before);
+        QVERIFY(g->out->isReadOnly());
+        g->builder = real;
+        set_field(*g, "days", QStringLiteral("30"));
+        click(*g, "generate");
+        QCOMPARE(status(*g), QStringLiteral("Generated 35 lines. Read it before you run it."));
+        QVERIFY(shown(*g).contains(QStringLiteral("$Days = 30\n")));
+    }
+
+    // A horizontal bar appears below the script exactly when a line is wider
+    // than the box, and takes the reader to the end of the widest line.
+    void long_lines_scroll_sideways_data() {
+        QTest::addColumn<QString>("id");
+        for (const Task& task : CATALOGUE)
+            QTest::newRow(task.id) << task.id;
+    }
+    void long_lines_scroll_sideways() {
+        QFETCH(QString, id);
+        auto g = open_active_window();
+        QVERIFY(g);
+        QVERIFY(press_card(*g, id));
+        QScrollBar* bar = sideways_bar(*g);
+        QVERIFY(bar);
+        QVERIFY(!bar->isVisible()); // nothing shown yet
+        click(*g, "generate");
+        settle(g->app.root);
+        const int widest = widest_line(*g);
+        const QString line = shown(*g).split(QLatin1Char('\n')).at(widest);
+        const bool too_wide =
+            QFontMetrics(g->out->font()).horizontalAdvance(line) > g->out->viewport()->width();
+        QCOMPARE(bar->isVisible(), too_wide);
+        // The longest line of the catalogue (123 characters) is too wide.
+        if (id == QStringLiteral("disable-inactive-users")) {
+            QCOMPARE(line.size(), 123);
+            QVERIFY(too_wide);
+        }
+        if (!too_wide) return;
+        QWidget* box = g->app.root->findChild<QWidget*>(QStringLiteral("output_box"));
+        QCOMPARE(bar->geometry().top(), g->out->geometry().bottom() + 1);
+        QCOMPARE(bar->geometry().bottom(), box->contentsRect().bottom());
+
+        // The keys take the reader to the line's end: the view follows.
+        QTextCursor at(g->out->document()->findBlockByNumber(widest));
+        g->out->setTextCursor(at);
+        g->out->setFocus(Qt::TabFocusReason);
+        key(*g, Qt::Key_End);
+        const auto end_in_view = [&g] {
+            const int x = g->out->cursorRect().left();
+            return x > 0 && x <= g->out->viewport()->width();
+        };
+        QVERIFY(end_in_view());
+        QCOMPARE(bar->value(), bar->maximum());
+        // The wheel with Shift held, over the script, takes it back.
+        const QPoint inside = g->out->viewport()->rect().center();
+        QTest::mouseMove(g->app.root->windowHandle(),
+                         g->out->viewport()->mapTo(g->app.root, inside));
+        settle(g->app.root);
+        for (int notch = 0; notch < 40 && bar->value() > 0; ++notch) {
+            QWheelEvent wheel(inside, g->out->viewport()->mapToGlobal(inside), {}, {0, 120},
+                              Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(g->out->viewport(), &wheel);
+        }
+        QCOMPARE(bar->value(), 0);
+        QVERIFY(!end_in_view());
+        // Dragged to its end, the bar shows the line's end again.
+        bar->setValue(bar->maximum());
+        QVERIFY(end_in_view());
+    }
+
+    void save_asks_about_the_file_it_writes_data() {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("replace it") << true;
+        QTest::newRow("keep it") << false;
+    }
+    // "report.txt" typed is written as "report.txt.ps1", and that is the
+    // file the question is about.
+    void save_asks_about_the_file_it_writes() {
+        QFETCH(bool, replace);
+        QTemporaryDir dir;
+        const QString written = dir.filePath(QStringLiteral("report.txt.ps1"));
+        QVERIFY(write_bytes(written, "earlier"));
+        QVERIFY(write_bytes(dir.filePath(QStringLiteral("report.txt")), "notes"));
+        auto g = open_window();
+        QVERIFY(g);
+        click(*g, "generate");
+        const QString generated = status(*g);
+        ui::dialog_seam::set_next_save_answer(dir.filePath(QStringLiteral("report.txt")), replace);
+        click(*g, "save");
+        QCOMPARE(ui::dialog_seam::last_save_request().replace_asked, written);
+        QCOMPARE(status(*g), replace ? QStringLiteral("Saved ") + written : generated);
+        QCOMPARE(read_bytes(written).startsWith("\xEF\xBB\xBF<#"), replace);
+        QCOMPARE(read_bytes(dir.filePath(QStringLiteral("report.txt"))), QByteArray("notes"));
+    }
+
     // --- the keyboard and screen readers ---------------------------------
 
     void start_up_focus_is_on_the_current_card() {
@@ -1100,6 +1447,9 @@ class GeneratorTest : public QObject {
             << "find-files" << QStringList{"ext:"} << "ext" << true;
         QTest::newRow("not a whole number")
             << "stale-computers" << QStringList{"days:ninety"} << "days" << true;
+        QTest::newRow("a hidden character")
+            << "disable-inactive-users" << QStringList{"ou:OU=Staff\u200B,DC=example"} << "ou"
+            << true;
     }
 
     // The ring shows there for a keyboard user only, as everywhere.
@@ -1373,6 +1723,16 @@ class GeneratorTest : public QObject {
 
         click(*g, "copy");
         QCOMPARE(g->app.status->text(), QStringLiteral("[Generate it first.]"));
+        // A refusal in the translation's words, the field found all the same.
+        set_field(*g, "days", QString());
+        click(*g, "generate");
+        QCOMPARE(g->app.status->text(),
+                 QStringLiteral("[Fill in: %1]").arg(g->fields.at("days")->accessibleName()));
+        QCOMPARE(focused(), g->fields.at("days"));
+        set_field(*g, "days", QStringLiteral("90"));
+        paste_into(*g, "ou", QString(40'000, QLatin1Char('o')));
+        QCOMPARE(g->app.status->text(),
+                 QStringLiteral("[That is too long for one field (at most 32,767 characters).]"));
         click(*g, "generate");
         QCOMPARE(g->app.status->text(),
                  QStringLiteral("[Generated 35 lines. Read it before you run it.]"));
@@ -1384,6 +1744,15 @@ class GeneratorTest : public QObject {
         ui::dialog_seam::set_next_save_answer(path);
         click(*g, "save");
         QCOMPARE(g->app.status->text(), QStringLiteral("[Saved %1]").arg(path));
+        // The kind of file is chosen by its key, not by the translated word.
+        const ui::dialog_seam::SaveRequest asked = ui::dialog_seam::last_save_request();
+        QCOMPARE(asked.default_suffix, QStringLiteral("ps1"));
+        QCOMPARE(asked.filters.value(0), QStringLiteral("[PowerShell] file (*.ps1)"));
+        const QString bare = dir.filePath(QStringLiteral("report"));
+        ui::dialog_seam::set_next_save_answer(bare);
+        click(*g, "save");
+        QCOMPARE(g->app.status->text(), QStringLiteral("[Saved %1.ps1]").arg(bare));
+        QVERIFY(QFile::exists(bare + QStringLiteral(".ps1")));
         const QString blocked = dir.filePath(QStringLiteral("missing/blocked.ps1"));
         ui::dialog_seam::set_next_save_answer(blocked);
         click(*g, "save");

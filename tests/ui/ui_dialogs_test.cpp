@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -32,6 +36,28 @@ void when_dialog_opens(std::function<void(QWidget*)> look) {
         }
     });
     poll->start(10);
+}
+
+// Once `shown` is closed, runs `look` on the modal dialog that opens next.
+void when_closed_then_next(QWidget* shown, std::function<void(QWidget*)> look) {
+    auto* poll = new QTimer;
+    QPointer<QWidget> closing(shown);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, closing, look] {
+        QWidget* now = QApplication::activeModalWidget();
+        if (now && now != closing.data()) {
+            poll->stop();
+            poll->deleteLater();
+            look(now);
+        }
+    });
+    poll->start(10);
+}
+
+// The generator's rule: a name that does not end in ".ps1" gets it.
+QString with_ps1(const QString& chosen) {
+    return chosen.endsWith(QStringLiteral(".ps1"), Qt::CaseInsensitive)
+               ? chosen
+               : chosen + QStringLiteral(".ps1");
 }
 
 } // namespace
@@ -120,7 +146,7 @@ class DialogsTest : public QObject {
             QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
             QStringList filters;
             QString suffix;
-            bool asks_before_overwriting = false;
+            bool qt_asks_before_overwriting = true;
             QString name;
         } seen;
         when_dialog_opens([&](QWidget* shown) {
@@ -148,9 +174,122 @@ class DialogsTest : public QObject {
         QCOMPARE(seen.mode, QFileDialog::AcceptSave);
         QCOMPARE(seen.filters, (QStringList{"PowerShell file (*.ps1)", "All files (*.*)"}));
         QCOMPARE(seen.suffix, QStringLiteral("ps1"));
-        QVERIFY(seen.asks_before_overwriting);
+        // The kit asks about the file that is written, not Qt about the name typed.
+        QVERIFY(!seen.qt_asks_before_overwriting);
         QCOMPARE(seen.name, QStringLiteral("disable-inactive-users.ps1"));
         QCOMPARE(QFileInfo(chosen).fileName(), QStringLiteral("typed.ps1"));
+        QCOMPARE(QFileInfo(chosen).dir().canonicalPath(), QDir(folder.path()).canonicalPath());
+    }
+
+    // The kind is a key; the words name the type, and may be translated.
+    void the_kind_and_its_words_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("first_filter");
+        QTest::newRow("translated words") << "PowerShell"
+                                          << "[PowerShell]"
+                                          << "ps1"
+                                          << "[PowerShell] file (*.ps1)";
+        QTest::newRow("words of another language") << "PDF"
+                                                   << "PDF-Datei"
+                                                   << "pdf"
+                                                   << "PDF-Datei file (*.pdf)";
+        QTest::newRow("no words: the kind") << "PowerShell" << QString() << "ps1"
+                                            << "PowerShell file (*.ps1)";
+        QTest::newRow("words that are a kind do not choose it") << "Report"
+                                                                << "PowerShell"
+                                                                << "txt"
+                                                                << "PowerShell file (*.txt)";
+    }
+    void the_kind_and_its_words() {
+        QFETCH(QString, kind);
+        QFETCH(QString, words);
+        QFETCH(QString, suffix);
+        QFETCH(QString, first_filter);
+        seam::set_next_save_answer(QStringLiteral("C:/Reports/report"));
+        const QString chosen = ui::save_dialog(QStringLiteral("report"), kind, words);
+        QCOMPARE(chosen, QStringLiteral("C:/Reports/report.") + suffix);
+        const seam::SaveRequest asked = seam::last_save_request();
+        QCOMPARE(asked.default_suffix, suffix);
+        QCOMPARE(asked.filters.value(0), first_filter);
+    }
+
+    // The question whether to replace a file is about the file that will be
+    // written: "report.txt" typed, "report.txt.ps1" written.
+    void it_asks_about_the_file_that_is_written_data() {
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<QString>("asked");   // file name asked about; empty for none
+        QTest::addColumn<QString>("written"); // file name returned; empty for none
+        QTest::newRow("the file written exists, replace")
+            << QStringList{"report.txt.ps1"} << true << "report.txt.ps1"
+            << "report.txt.ps1";
+        QTest::newRow("the file written exists, keep it")
+            << QStringList{"report.txt.ps1"} << false << "report.txt.ps1"
+            << "";
+        QTest::newRow("only the name typed exists") << QStringList{"report.txt"} << false << ""
+                                                    << "report.txt.ps1";
+        QTest::newRow("nothing there") << QStringList{} << false << ""
+                                       << "report.txt.ps1";
+    }
+    void it_asks_about_the_file_that_is_written() {
+        QFETCH(QStringList, existing);
+        QFETCH(bool, replace);
+        QFETCH(QString, asked);
+        QFETCH(QString, written);
+        QTemporaryDir folder;
+        for (const QString& name : existing) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        seam::set_next_save_answer(folder.filePath(QStringLiteral("report.txt")), replace);
+        const QString chosen = ui::save_dialog(QStringLiteral("report.ps1"),
+                                               QStringLiteral("PowerShell"), {}, with_ps1);
+        QCOMPARE(chosen, written.isEmpty() ? QString() : folder.filePath(written));
+        const QString question = seam::last_save_request().replace_asked;
+        QCOMPARE(question, asked.isEmpty() ? QString() : folder.filePath(asked));
+    }
+
+    // The real dialog: Qt's own question is off, the kit's is asked, and on
+    // no the dialog opens again, on the name that was typed.
+    void the_real_dialog_asks_about_the_file_that_is_written() {
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+        QVERIFY(QTest::qWaitForWindowExposed(app.root));
+        QTemporaryDir folder;
+        {
+            QFile file(folder.filePath(QStringLiteral("report.txt.ps1")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QStringList events;
+        // Each answer is given by the next dialog that opens.
+        std::function<void(QWidget*)> answer_dialog;
+        int dialogs = 0;
+        answer_dialog = [&](QWidget* shown) {
+            ++dialogs;
+            if (auto* box = qobject_cast<QMessageBox*>(shown)) {
+                events << QStringLiteral("asked: ") + box->text();
+                const bool replace = dialogs > 3;
+                box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(shown)) {
+                auto* name = shown->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                events << QStringLiteral("dialog: ") + name->text();
+                dialog->setDirectory(folder.path());
+                name->setText(QStringLiteral("report.txt"));
+                static_cast<QDialog*>(dialog)->accept();
+            } else {
+                static_cast<QDialog*>(shown)->reject();
+            }
+            if (dialogs < 4) when_closed_then_next(shown, answer_dialog);
+        };
+        when_dialog_opens(answer_dialog);
+        const QString chosen = ui::save_dialog(QStringLiteral("start.ps1"),
+                                               QStringLiteral("PowerShell"), {}, with_ps1);
+        const QString question = QStringLiteral("asked: report.txt.ps1 already exists.\n"
+                                                "Do you want to replace it?");
+        QCOMPARE(events,
+                 (QStringList{"dialog: start.ps1", question, "dialog: report.txt", question}));
+        QCOMPARE(QFileInfo(chosen).fileName(), QStringLiteral("report.txt.ps1"));
         QCOMPARE(QFileInfo(chosen).dir().canonicalPath(), QDir(folder.path()).canonicalPath());
     }
 

@@ -2,7 +2,9 @@
 // placement.
 
 #include <QBoxLayout>
+#include <QClipboard>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -11,7 +13,9 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <optional>
@@ -382,6 +386,44 @@ class WidgetsTest : public QObject {
         QVERIFY(same_pixels());
     }
 
+    // Text wider than the label ends in an ellipsis where it is cut; text
+    // that fits shows whole. Either way the label paints as a QLabel that
+    // holds the text it shows, and keeps the whole text as its own.
+    void an_ellipsis_label_shows_where_its_text_is_cut_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("cut");
+        const QString sentence = QStringLiteral("Finds accounts that have not signed in for a "
+                                                "given number of days and disables them.");
+        QTest::newRow("wider than the label") << sentence << true;
+        QTest::newRow("fits") << QStringLiteral("Finds accounts.") << false;
+    }
+    void an_ellipsis_label_shows_where_its_text_is_cut() {
+        QFETCH(QString, text);
+        QFETCH(bool, cut);
+        QWidget window;
+        window.resize(300, 100);
+        auto* label = new ui::EllipsisLabel(&window);
+        auto* plain = new QLabel(&window);
+        plain->setTextFormat(Qt::PlainText);
+        for (QLabel* each : {static_cast<QLabel*>(label), plain}) {
+            ui::painted_label(each, text, theme::INK_2, theme::GROUND, theme::FONT);
+            each->setGeometry(10, 10, 240, 24);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(label->text(), text);
+        const QString shown = label->shown_text();
+        if (cut) {
+            QVERIFY(shown.endsWith(QChar(0x2026)));
+            QVERIFY(text.startsWith(shown.chopped(1)));
+            QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->width());
+        } else {
+            QCOMPARE(shown, text);
+        }
+        plain->setText(shown);
+        QCOMPARE(label->grab().toImage(), plain->grab().toImage());
+    }
+
     void a_bare_column_or_row_adds_no_space_data() {
         QTest::addColumn<bool>("column");
         QTest::newRow("column") << true;
@@ -508,15 +550,57 @@ class WidgetsTest : public QObject {
         QCOMPARE(input->displayText(), shown);
     }
 
-    void entry_and_field_keep_a_long_value_whole() {
+    // An edit that would make the text longer than the limit is refused
+    // whole, never cut: the input keeps what it had and says so.
+    void entry_holds_at_most_the_limit_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("selected"); // characters selected at the end before the edit
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        const int limit = ui::ENTRY_LIMIT;
+        const QString full(limit, QLatin1Char('v'));
+        QTest::newRow("a paste one too long")
+            << QStringLiteral("kept") << 0 << QString(limit - 3, QLatin1Char('p')) << QString()
+            << true;
+        QTest::newRow("a paste far too long, over a selection")
+            << QStringLiteral("kept") << 4 << QString(100'000, QLatin1Char('p')) << QString()
+            << true;
+        QTest::newRow("a paste that just fits")
+            << QStringLiteral("kept") << 0 << QString(limit - 4, QLatin1Char('p')) << QString()
+            << false;
+        QTest::newRow("typing at the limit") << full << 0 << QString() << "w" << true;
+        QTest::newRow("typing over a selection at the limit")
+            << full << 1 << QString() << "w" << false;
+    }
+    void entry_holds_at_most_the_limit() {
+        QFETCH(QString, before);
+        QFETCH(int, selected);
+        QFETCH(QString, pasted);
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
         Stage stage;
-        const QString value(100'000, QLatin1Char('v'));
         QLineEdit* input = ui::entry(stage.area);
-        input->setText(value);
-        QCOMPARE(input->text(), value);
-        input->insert(QStringLiteral("w"));
-        QCOMPARE(input->text().size(), 100'001);
-        QCOMPARE(ui::field(stage.area, QStringLiteral("Long"), value)->text(), value);
+        input->setText(before);
+        QVERIFY(stage.show_with(input));
+        int rejected = 0;
+        QObject::connect(input, &QLineEdit::inputRejected, input, [&rejected] { ++rejected; });
+        input->setFocus();
+        input->end(false);
+        input->cursorBackward(true, selected);
+        if (!pasted.isEmpty()) {
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(input, typed);
+        }
+        const QString after = before.chopped(selected) + pasted + typed;
+        QCOMPARE(input->text(), refused ? before : after);
+        QCOMPARE(rejected, refused ? 1 : 0);
+        QVERIFY(input->text().size() <= ui::ENTRY_LIMIT);
+        // The refused edit left nothing behind to undo into.
+        QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(input->text().size() <= ui::ENTRY_LIMIT);
     }
 
     void field_returns_the_input_below_its_caption() {
@@ -741,6 +825,91 @@ class WidgetsTest : public QObject {
         const int middle = bar->width() / 2;
         QCOMPARE(pixel(bar, {middle, 16 + 4}), colour(theme::CARD));
         QCOMPARE(pixel(bar, {middle, bar->height() - 16 - 4}), colour(theme::GROUND));
+    }
+
+    // A horizontal bar lies below the text, as wide as the text area, only
+    // while a line is wider than the view, wherever that line is: Qt lays out
+    // the lines of a long text as they come into view, and the long one here
+    // starts far below it.
+    void mono_box_horizontal_bar_data() {
+        QTest::addColumn<int>("long_line"); // characters of the long line, or 0 for none
+        QTest::addColumn<ui::Wrap>("wrap");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("a 123-character line") << 123 << ui::Wrap::none << true;
+        QTest::newRow("short lines only") << 0 << ui::Wrap::none << false;
+        QTest::newRow("a long line that wraps") << 123 << ui::Wrap::word << false;
+    }
+    void mono_box_horizontal_bar() {
+        QFETCH(int, long_line);
+        QFETCH(ui::Wrap, wrap);
+        QFETCH(bool, shown);
+        Stage stage;
+        ui::MonoBox box = ui::mono_box(stage.area, 10, wrap);
+        constexpr int long_row = 300; // the long line, far below the view
+        QStringList lines;
+        for (int i = 0; i < 400; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        if (long_line > 0)
+            lines[long_row] = QStringLiteral("word ").repeated(long_line).left(long_line - 1) + 'E';
+        box.text->setPlainText(lines.join(QLatin1Char('\n')));
+        QVERIFY(stage.show_with(box.outer));
+        const auto bars =
+            box.outer->findChildren<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(bars.size(), 2);
+        QScrollBar* sideways = bars[0]->orientation() == Qt::Horizontal ? bars[0] : bars[1];
+        QScrollBar* upright = bars[0] == sideways ? bars[1] : bars[0];
+        QCOMPARE(sideways->isVisible(), shown);
+        QVERIFY(!box.text->horizontalScrollBar()->isVisible());
+        // The vertical bar fills the height either way.
+        QCOMPARE(upright->height(), box.outer->contentsRect().height());
+        if (!shown) {
+            QCOMPARE(box.text->geometry().bottom(), box.outer->contentsRect().bottom());
+            return;
+        }
+        QCOMPARE(sideways->geometry().top(), box.text->geometry().bottom() + 1);
+        QCOMPARE(sideways->x(), box.text->x());
+        QCOMPARE(sideways->width(), box.text->width());
+        QCOMPARE(sideways->geometry().bottom(), box.outer->contentsRect().bottom());
+        // Slider CARD on a GROUND trough, flat, like the vertical bar.
+        const int middle = sideways->height() / 2;
+        QCOMPARE(pixel(sideways, {16 + 4, middle}), colour(theme::CARD));
+        QCOMPARE(pixel(sideways, {sideways->width() - 16 - 4, middle}), colour(theme::GROUND));
+
+        // Dragged to its end, it shows the end of the long line.
+        QTextCursor end(box.text->document()->findBlockByNumber(long_row));
+        end.movePosition(QTextCursor::EndOfBlock);
+        upright->setValue(long_row - 5);
+        // Where the last character ends, in the view.
+        const auto end_in_view = [&] {
+            const int at = box.text->cursorRect(end).left();
+            return at > 0 && at <= box.text->viewport()->width();
+        };
+        QVERIFY(!end_in_view());
+        sideways->setValue(sideways->maximum());
+        QCOMPARE(box.text->horizontalScrollBar()->value(), sideways->maximum());
+        QVERIFY(end_in_view());
+
+        // The wheel with Shift held scrolls sideways: towards the user, right.
+        sideways->setValue(0);
+        const QPoint inside = box.text->viewport()->rect().center();
+        QWheelEvent wheel(inside, box.text->viewport()->mapToGlobal(inside), {}, {0, -120},
+                          Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(box.text->viewport(), &wheel);
+        QVERIFY(sideways->value() > 0);
+        QCOMPARE(upright->value(), long_row - 5);
+
+        // The keys move along the line and the view follows.
+        sideways->setValue(0);
+        box.text->setFocus();
+        box.text->setTextCursor(QTextCursor(box.text->document()->findBlockByNumber(long_row)));
+        QTest::keyClick(box.text, Qt::Key_End);
+        QCOMPARE(sideways->value(), box.text->horizontalScrollBar()->value());
+        QVERIFY(end_in_view());
+        QVERIFY(sideways->value() > 0);
+
+        // Without the long line the bar goes again.
+        box.text->setPlainText(QStringLiteral("short"));
+        QTRY_VERIFY(!sideways->isVisible());
     }
 
     // --- finding row ---------------------------------------------------------

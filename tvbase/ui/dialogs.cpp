@@ -1,6 +1,8 @@
 #include "tvbase/ui/dialogs.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include <utility>
@@ -13,6 +15,7 @@ namespace {
 struct Seam {
     bool save_answer_set = false;
     std::optional<QString> save_answer;
+    bool replace = true;
     dialog_seam::SaveRequest last_save;
     bool capture_messages = false;
     std::optional<dialog_seam::MessageRequest> last_message;
@@ -35,14 +38,38 @@ QString with_default_suffix(const QString& path, const QString& suffix) {
     return name.contains(QLatin1Char('.')) ? path : path + QLatin1Char('.') + suffix;
 }
 
-QString ask_for_path(const dialog_seam::SaveRequest& request) {
+// The platform's dialog asks about the name as typed, which need not be the
+// file that is written: the question is the kit's own (may_replace).
+QString ask_for_path(const dialog_seam::SaveRequest& request, const QString& start) {
     QFileDialog dialog(main_window());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilters(request.filters);
     dialog.setDefaultSuffix(request.default_suffix);
-    dialog.selectFile(request.default_name);
+    dialog.selectFile(start);
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles().value(0);
+}
+
+// Whether the user lets the file at `path` be replaced.
+bool may_replace(const QString& path) {
+    const QString question =
+        QCoreApplication::translate("Dialogs", "%1 already exists.\nDo you want to replace it?")
+            .arg(QFileInfo(path).fileName());
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("Dialogs", "Save"), question,
+                    QMessageBox::Yes | QMessageBox::No, main_window());
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QString seam_answer(Seam& state, const QString& suffix, const WrittenAs& written_as) {
+    state.save_answer_set = false;
+    const std::optional<QString> answer = std::exchange(state.save_answer, std::nullopt);
+    if (!answer || answer->isEmpty()) return {};
+    QString target = written_as(with_default_suffix(*answer, suffix));
+    if (!QFileInfo::exists(target)) return target;
+    state.last_save.replace_asked = target;
+    return state.replace ? target : QString();
 }
 
 void show_message(dialog_seam::MessageKind kind, const QString& title, const QString& text) {
@@ -58,20 +85,29 @@ void show_message(dialog_seam::MessageKind kind, const QString& title, const QSt
 
 } // namespace
 
-QString save_dialog(const QString& default_name, const QString& kind) {
+QString save_dialog(const QString& default_name, const QString& kind, const QString& kind_words,
+                    const WrittenAs& written_as) {
     const QString suffix = extension_for(kind);
+    const QString words = kind_words.isEmpty() ? kind : kind_words;
     const dialog_seam::SaveRequest request{
         default_name,
         suffix,
-        {kind + QStringLiteral(" file (*.") + suffix + QLatin1Char(')'),
-         QStringLiteral("All files (*.*)")},
+        {QCoreApplication::translate("Dialogs", "%1 file (*.%2)").arg(words, suffix),
+         QCoreApplication::translate("Dialogs", "All files (*.*)")},
+        {},
     };
+    const WrittenAs target_of =
+        written_as ? written_as : [](const QString& chosen) { return chosen; };
     Seam& state = seam();
     state.last_save = request;
-    if (!state.save_answer_set) return ask_for_path(request);
-    state.save_answer_set = false;
-    const std::optional<QString> answer = std::exchange(state.save_answer, std::nullopt);
-    return answer && !answer->isEmpty() ? with_default_suffix(*answer, suffix) : QString();
+    if (state.save_answer_set) return seam_answer(state, suffix, target_of);
+    for (QString start = default_name;;) {
+        const QString chosen = ask_for_path(request, start);
+        if (chosen.isEmpty()) return {};
+        QString target = target_of(chosen);
+        if (!QFileInfo::exists(target) || may_replace(target)) return target;
+        start = chosen; // choose again, from the name that was typed
+    }
 }
 
 void warn(const QString& title, const QString& text) {
@@ -84,9 +120,10 @@ void inform(const QString& title, const QString& text) {
 
 namespace dialog_seam {
 
-void set_next_save_answer(std::optional<QString> answer) {
+void set_next_save_answer(std::optional<QString> answer, bool replace) {
     seam().save_answer_set = true;
     seam().save_answer = std::move(answer);
+    seam().replace = replace;
 }
 
 SaveRequest last_save_request() {

@@ -6,14 +6,25 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace tvbase::ui {
 
-// Asks where to save a file of `kind` and returns the chosen path, or empty
-// text on cancel. The extension is ".pdf" for "PDF", ".ps1" for "PowerShell"
-// and ".txt" for any other kind; a name typed without one gets it.
-QString save_dialog(const QString& default_name, const QString& kind = QStringLiteral("PDF"));
+// The path a caller writes for the path the user chose, such as the chosen
+// one with an extension of its own appended.
+using WrittenAs = std::function<QString(const QString&)>;
+
+// Asks where to save a file of `kind` and returns the path to write, or
+// empty text on cancel. `kind` is a key, compared exactly: the extension is
+// ".pdf" for "PDF", ".ps1" for "PowerShell" and ".txt" for any other kind;
+// a name typed without one gets it. The file type is shown to the user as
+// `kind_words` (the kind itself when empty), so that a tool can translate it.
+// The path returned is `written_as` of the chosen one (the chosen one when
+// none is given); when a file stands there, the dialog asks whether to
+// replace that file, and on no lets the user choose again.
+QString save_dialog(const QString& default_name, const QString& kind = QStringLiteral("PDF"),
+                    const QString& kind_words = {}, const WrittenAs& written_as = {});
 // A warning message box with an OK button.
 void warn(const QString& title, const QString& text);
 // An information message box with an OK button.
@@ -26,12 +37,14 @@ struct SaveRequest {
     QString default_name;
     QString default_suffix; // without the dot, e.g. "ps1"
     QStringList filters;    // e.g. {"PowerShell file (*.ps1)", "All files (*.*)"}
+    QString replace_asked;  // the file it asked whether to replace; empty when none
 };
-// The next save_dialog returns this answer without opening a window: an
-// empty optional answers "cancel"; a path is returned as if typed (the
-// default suffix is added to a name without an extension, as the real
-// dialog does).
-void set_next_save_answer(std::optional<QString> answer);
+// The next save_dialog takes this answer without opening a window: an
+// empty optional answers "cancel"; a path is taken as if typed (the default
+// suffix is added to a name without an extension, as the real dialog does).
+// When a file stands at the path to write, the question whether to replace
+// it is recorded and answered `replace`; no then cancels.
+void set_next_save_answer(std::optional<QString> answer, bool replace = true);
 // What the last save_dialog showed, or would have shown.
 SaveRequest last_save_request();
 

@@ -204,6 +204,23 @@ QSize OneLineLabel::minimumSizeHint() const {
     return sizeHint();
 }
 
+QString EllipsisLabel::shown_text() const {
+    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+}
+
+void EllipsisLabel::paintEvent(QPaintEvent* event) {
+    const QString shown = shown_text();
+    if (shown == text()) {
+        OneLineLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()), option.palette,
+                          isEnabled(), shown, foregroundRole());
+}
+
 WrappingLabel::WrappingLabel(QWidget* parent) : MeasuredLabel(parent) {
     setTextFormat(Qt::PlainText);
     setWordWrap(true);

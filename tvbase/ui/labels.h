@@ -89,6 +89,19 @@ class OneLineLabel : public MeasuredLabel {
     QSize minimumSizeHint() const override;
 };
 
+// A OneLineLabel that shows where its text is cut: text wider than the
+// label ends in an ellipsis at the right edge. text() stays the whole text.
+class EllipsisLabel : public OneLineLabel {
+  public:
+    using OneLineLabel::OneLineLabel;
+
+    // The text as the label shows it at its present width.
+    QString shown_text() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // A plain-text label that wraps between words at the width its layout gives it.
 class WrappingLabel : public MeasuredLabel {
   public:

@@ -4,7 +4,8 @@
 
 namespace tvbase::ui {
 
-MirrorBar::MirrorBar(QScrollBar* shown) : QScrollBar(Qt::Vertical), shown_(shown) {
+MirrorBar::MirrorBar(QScrollBar* shown, BarShown when)
+    : QScrollBar(shown->orientation()), shown_(shown), when_(when) {
     connect(shown, &QScrollBar::valueChanged, this, &QScrollBar::setValue);
 }
 
@@ -15,11 +16,18 @@ void MirrorBar::sliderChange(SliderChange change) {
     shown_->setPageStep(pageStep());
     shown_->setSingleStep(singleStep());
     shown_->setValue(value());
+    if (when_ == BarShown::when_needed) shown_->setVisible(maximum() > minimum());
 }
 
 void link_bar(QAbstractScrollArea* area, QScrollBar* shown) {
-    area->setVerticalScrollBar(new MirrorBar(shown));
+    area->setVerticalScrollBar(new MirrorBar(shown, BarShown::always));
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void link_horizontal_bar(QAbstractScrollArea* area, QScrollBar* shown) {
+    shown->hide();
+    area->setHorizontalScrollBar(new MirrorBar(shown, BarShown::when_needed));
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 

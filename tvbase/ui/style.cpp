@@ -110,6 +110,13 @@ QScrollBar[kit="bar"]::add-line:vertical { background: %C; border: none; height:
 QScrollBar[kit="bar"]::add-page:vertical, QScrollBar[kit="bar"]::sub-page:vertical { background: none; }
 QScrollBar[kit="bar"]::up-arrow:vertical { width: 0px; height: 0px; border-left: 4px solid %C; border-right: 4px solid %C; border-bottom: 5px solid %J; }
 QScrollBar[kit="bar"]::down-arrow:vertical { width: 0px; height: 0px; border-left: 4px solid %C; border-right: 4px solid %C; border-top: 5px solid %J; }
+QScrollBar[kit="bar"]:horizontal { background: %G; border: none; height: 16px; margin: 0px 16px 0px 16px; }
+QScrollBar[kit="bar"]::handle:horizontal { background: %C; border: none; min-width: 24px; margin: 0px 1px; }
+QScrollBar[kit="bar"]::sub-line:horizontal { background: %C; border: none; width: 16px; subcontrol-position: left; subcontrol-origin: margin; }
+QScrollBar[kit="bar"]::add-line:horizontal { background: %C; border: none; width: 16px; subcontrol-position: right; subcontrol-origin: margin; }
+QScrollBar[kit="bar"]::add-page:horizontal, QScrollBar[kit="bar"]::sub-page:horizontal { background: none; }
+QScrollBar[kit="bar"]::left-arrow:horizontal { width: 0px; height: 0px; border-top: 4px solid %C; border-bottom: 4px solid %C; border-right: 5px solid %J; }
+QScrollBar[kit="bar"]::right-arrow:horizontal { width: 0px; height: 0px; border-top: 4px solid %C; border-bottom: 4px solid %C; border-left: 5px solid %J; }
 QPushButton[kit="button"] { background-color: %C; color: %I; border: none; padding: 7px 16px; }
 QPushButton[kit="button"]:pressed { background-color: %L; color: %W; }
 QPushButton[kit="button"][tone="primary"] { background-color: %B; color: %W; }

@@ -2,13 +2,18 @@
 
 #include <QFontMetricsF>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QVBoxLayout>
+#include <QValidator>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -48,10 +53,26 @@ class CardFrame : public QFrame {
     QSize minimumSizeHint() const override { return sizeHint(); }
 };
 
+// Refuses a text longer than ENTRY_LIMIT. An input undoes an edit that
+// its validator refuses, a paste or a typed character alike, and says so
+// with inputRejected; it validates only the text, so the check is cheap.
+class LengthLimit : public QValidator {
+  public:
+    using QValidator::QValidator;
+    State validate(QString& text, int& /*position*/) const override {
+        return text.size() > ENTRY_LIMIT ? Invalid : Acceptable;
+    }
+};
+
 // An input whose natural width is a number of average characters.
 class Entry : public QLineEdit {
   public:
-    Entry(QWidget* parent, int characters) : QLineEdit(parent), characters_(characters) {}
+    Entry(QWidget* parent, int characters) : QLineEdit(parent), characters_(characters) {
+        // Qt's own limit cuts a paste silently at its end; the validator
+        // refuses it whole instead.
+        setMaxLength(std::numeric_limits<int>::max());
+        setValidator(new LengthLimit(this));
+    }
 
     QSize sizeHint() const override {
         // Qt's own hint is 17 'x' wide plus margins and frame; keep the rest.
@@ -66,11 +87,48 @@ class Entry : public QLineEdit {
     int characters_;
 };
 
+// Qt lays out the lines of a plain text area only as they come into view
+// (and again after every resize), and measures the widest line among those
+// it has laid out: a long line below the view would leave the horizontal
+// scroll range short of it. This layout lays out every changed line at once,
+// and the text area every line after a resize, so the range always reaches
+// the end of the widest line.
+class WholeWidthLayout : public QPlainTextDocumentLayout {
+  public:
+    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+
+    void lay_out(QTextBlock from, const QTextBlock& to) {
+        for (; from.isValid(); from = from.next()) {
+            blockBoundingRect(from); // lays out a block that is not laid out
+            if (from == to) break;
+        }
+    }
+
+    // In whole pixels, so that scrolled to its end the view shows the
+    // whole of the last character (Qt's scroll range drops the fraction).
+    QSizeF documentSize() const override {
+        QSizeF size = QPlainTextDocumentLayout::documentSize();
+        size.setWidth(std::ceil(size.width()));
+        return size;
+    }
+
+  protected:
+    void documentChanged(int from, int removed, int added) override {
+        QPlainTextDocumentLayout::documentChanged(from, removed, added);
+        lay_out(document()->findBlock(from), document()->findBlock(from + added));
+    }
+};
+
 // A text area whose natural height is a number of lines, with an inner
-// margin of 10 pixels left and right and 8 above and below.
+// margin of 10 pixels left and right and 8 above and below. The wheel with
+// Shift held scrolls it sideways.
 class MonoText : public QPlainTextEdit {
   public:
     MonoText(QWidget* parent, int lines) : QPlainTextEdit(parent), lines_(lines) {
+        auto* text = new QTextDocument(this);
+        layout_ = new WholeWidthLayout(text);
+        text->setDocumentLayout(layout_);
+        setDocument(text);
         document()->setDocumentMargin(0);
         setViewportMargins(MARGIN_X, MARGIN_Y, MARGIN_X, MARGIN_Y);
     }
@@ -84,6 +142,26 @@ class MonoText : public QPlainTextEdit {
         return {QPlainTextEdit::minimumSizeHint().width(), height_of(1)};
     }
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QPlainTextEdit::resizeEvent(event);
+        layout_->lay_out(document()->firstBlock(), document()->lastBlock());
+    }
+
+    void wheelEvent(QWheelEvent* event) override {
+        const QPoint delta = event->angleDelta();
+        if (!(event->modifiers() & Qt::ShiftModifier) || delta.x() != 0) {
+            QPlainTextEdit::wheelEvent(event);
+            return;
+        }
+        QWheelEvent sideways(event->position(), event->globalPosition(),
+                             event->pixelDelta().transposed(), delta.transposed(), event->buttons(),
+                             event->modifiers() & ~Qt::ShiftModifier, event->phase(),
+                             event->inverted(), event->source());
+        QPlainTextEdit::wheelEvent(&sideways);
+        event->setAccepted(sideways.isAccepted());
+    }
+
   private:
     int height_of(int lines) const {
         return lines * QFontMetrics(font()).lineSpacing() + 2 * MARGIN_Y + 2 * frameWidth();
@@ -92,6 +170,7 @@ class MonoText : public QPlainTextEdit {
     static constexpr int MARGIN_X = 10;
     static constexpr int MARGIN_Y = 8;
     int lines_;
+    WholeWidthLayout* layout_;
 };
 
 style::Tone tone_of(bool primary, bool danger) {
@@ -215,9 +294,6 @@ QLabel* label(QWidget* parent, const QString& text, std::string_view colour,
 
 QLineEdit* entry(QWidget* parent, int width, const QString& show) {
     auto* input = new Entry(parent, width);
-    // Qt cuts a line edit's text at 32,767 characters; a pasted value is kept
-    // whole instead.
-    input->setMaxLength(std::numeric_limits<int>::max());
     style::set_role(input, style::Role::entry);
     input->setFont(qfont(theme::MONO));
     if (!show.isEmpty()) style::set_mask(input, show.at(0));
@@ -264,9 +340,18 @@ MonoBox mono_box(QWidget* parent, int height, Wrap wrap) {
     // The text area's lines decide the height, not the scrollbar's minimum.
     bar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     link_bar(text, bar);
-    QHBoxLayout* row = row_of(outer);
-    row->addWidget(text, 1);
-    row->addWidget(bar);
+    auto* sideways = new QScrollBar(Qt::Horizontal, outer);
+    style::set_role(sideways, style::Role::bar);
+    sideways->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    link_horizontal_bar(text, sideways);
+    // The vertical bar fills the height; the horizontal one, while shown,
+    // lies below the text alone.
+    auto* grid = bare(new QGridLayout(outer));
+    grid->addWidget(text, 0, 0);
+    grid->addWidget(bar, 0, 1, 2, 1);
+    grid->addWidget(sideways, 1, 0);
+    grid->setColumnStretch(0, 1);
+    grid->setRowStretch(0, 1);
     return {outer, text};
 }
 

@@ -93,8 +93,15 @@ QLabel* heading(QWidget* parent, const QString& text, int size = 11);
 QLabel* label(QWidget* parent, const QString& text, std::string_view colour = {},
               std::optional<theme::Font> font = std::nullopt);
 
+// The most characters (UTF-16 code units) an input holds: the longest
+// Windows path. An edit that would make its text longer, a paste or a typed
+// character, is refused whole: the text stays as it was and the input
+// emits QLineEdit::inputRejected, which only this limit raises.
+inline constexpr int ENTRY_LIMIT = 32767;
+
 // A single-line input `width` average MONO characters wide; when `show` is
-// not empty every character is displayed as its first character.
+// not empty every character is displayed as its first character. It holds
+// at most ENTRY_LIMIT characters.
 QLineEdit* entry(QWidget* parent, int width = 32, const QString& show = {});
 
 // Appends a caption and an input holding `value` to the parent; returns the input.
@@ -108,6 +115,10 @@ QPushButton* button(QWidget* parent, const QString& text, std::function<void()> 
 // Line wrapping of a mono box: none, at any character, or between words.
 enum class Wrap { none, character, word };
 
+// The text area fills the box, with a vertical scrollbar at its right edge
+// that fills the height, and a horizontal one below the text that is there
+// only while a line is wider than the text area; the wheel with Shift held
+// scrolls sideways.
 struct MonoBox {
     QFrame* outer;        // CARD_2 with a 1-pixel LINE border
     QPlainTextEdit* text; // the editable text area, `height` lines tall

@@ -1,9 +1,9 @@
 #pragma once
 
-// A separate, visible scrollbar for a scroll area, linked both ways: the
-// area's own vertical bar stays hidden and mirrors its range, steps and
-// position onto the visible one, and follows it when the user drags it.
-// Internal to the kit.
+// Separate, visible scrollbars for a scroll area, linked both ways: the
+// area's own bars stay hidden and mirror their range, steps and position onto
+// the visible ones, and follow them when the user drags them. Internal to the
+// kit.
 
 #include <QPointer>
 #include <QScrollBar>
@@ -12,18 +12,27 @@ class QAbstractScrollArea;
 
 namespace tvbase::ui {
 
+// Whether a visible bar is there at all times, or only while there is
+// something to scroll.
+enum class BarShown { always, when_needed };
+
 class MirrorBar : public QScrollBar {
   public:
-    explicit MirrorBar(QScrollBar* shown);
+    MirrorBar(QScrollBar* shown, BarShown when);
 
   protected:
     void sliderChange(SliderChange change) override;
 
   private:
     QPointer<QScrollBar> shown_;
+    BarShown when_;
 };
 
 // Turns off the area's own bars and links `shown` to its vertical position.
 void link_bar(QAbstractScrollArea* area, QScrollBar* shown);
+
+// Links `shown` to the area's horizontal position, and shows it only while
+// the content is wider than the view.
+void link_horizontal_bar(QAbstractScrollArea* area, QScrollBar* shown);
 
 } // namespace tvbase::ui
