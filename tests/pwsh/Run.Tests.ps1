@@ -8,7 +8,9 @@ BeforeDiscovery {
     Import-Module "$PSScriptRoot/Psgen.psm1", "$PSScriptRoot/Values.psm1" -Force
     $templates = @(Get-PsgenTemplate)
     $templateCases = foreach ($t in $templates) {
-        @{ Id = $t.Id; Destructive = $t.Destructive; WritesCsv = (Get-PsgenScript $t.Id) -match 'Export-Csv' }
+        $text = Get-PsgenScript $t.Id
+        @{ Id = $t.Id; Destructive = $t.Destructive; WritesCsv = $text -match 'Export-Csv'
+           Commented = $text -match '(?m)^\s*#.*\b[A-Z][a-z]+-[A-Z]\w+ -' }
     }
     $hostileCases = foreach ($t in $templates) {
         foreach ($param in $t.Params) {
@@ -122,6 +124,8 @@ BeforeAll {
             Values = @{ group = 'Finance & "Ops"' }
             Reaches = @{ group = { Get-BoundValue Get-ADGroupMember Identity } }
             Commented = @('Revoke-MgUserSignInSession')
+            # The session revocation is a follow-up for after the real run.
+            CommentedUnguarded = @('Revoke-MgUserSignInSession')
             Does = { @(Get-BoundValue Set-ADUser Identity) | Should -Be @('o.account') -Because 'only users are forced' }
         }
         'empty-groups' = @{
@@ -148,6 +152,23 @@ BeforeAll {
         $wantedItems = @($Wanted)
         $arrivedItems.Count | Should -Be $wantedItems.Count -Because $Because
         for ($i = 0; $i -lt $wantedItems.Count; $i++) { $arrivedItems[$i] | Should -BeExactly $wantedItems[$i] -Because $Because }
+    }
+
+    # `Text` with the comment sign taken off each line comment that holds a
+    # call of a stand-in: what a reader who edits the script would run.
+    function Get-Uncommented([string] $Text) {
+        $standIns = Get-StandInName
+        $lines = foreach ($line in $Text -split "`n") {
+            if ($line -match '^(\s*)#\s?(.*)$') {
+                $indent, $code = $Matches[1], $Matches[2]
+                $parsed = Read-Script $code
+                if ($parsed.Errors.Count -eq 0 -and (Get-CommandName $parsed.Ast | Where-Object { $_ -in $standIns })) {
+                    $line = $indent + $code
+                }
+            }
+            $line
+        }
+        $lines -join "`n"
     }
 
     # Runs the script of `Id` with `Values` and returns its output as text
@@ -226,6 +247,19 @@ Describe '<Id> run unedited' -ForEach $templateCases {
         $header = (Get-Content -LiteralPath $path -TotalCount 1) -split ',' | ForEach-Object { $_.Trim('"') }
         $header | Should -Be $expect.Csv[1]
         $Rows | Should -Not -BeNullOrEmpty
+    } }
+
+    if ($Commented) { It 'runs what its comments hold once they are uncommented, with -WhatIf' {
+        Reset-StandIns
+        $expect.Commented | Should -Not -BeNullOrEmpty -Because 'the table above names the commands its comments hold'
+        $uncommented = Get-Uncommented $run.Text
+        $uncommented | Should -Not -BeExactly $run.Text
+        { Invoke-ScriptWithStandIns -Script $uncommented | Out-Null } | Should -Not -Throw
+        foreach ($name in $expect.Commented) { Get-StandInCall $name | Should -Not -BeNullOrEmpty -Because "$name is called" }
+        $unguarded = @($expect['CommentedUnguarded'] | Where-Object { $_ })
+        foreach ($call in Get-StandInCall | Where-Object { $_.Changes -and $_.Name -notin $unguarded }) {
+            $call.Bound['WhatIf'] | Should -BeTrue -Because "$($call.Name) changes things"
+        }
     } }
 
     It 'goes down every branch its fixtures offer' {
