@@ -14,8 +14,7 @@ BeforeDiscovery {
     }
     $hostileCases = foreach ($t in $templates) {
         foreach ($param in $t.Params) {
-            if ((Get-PsgenSlot $t $param).Kind -ne 'text') { continue }
-            foreach ($v in Get-HostileTextValue) { @{ Id = $t.Id; Param = $param.Name; Case = $v.Name; Value = $v.Value } }
+            if ((Get-PsgenSlot $t $param).Kind -eq 'text') { @{ Id = $t.Id; Param = $param.Name } }
         }
     }
 }
@@ -268,17 +267,20 @@ Describe '<Id> run unedited' -ForEach $templateCases {
 }
 
 Describe 'A hostile value never runs' -ForEach $hostileCases {
-    It '<Id> <Param>: <Case>' {
-        Reset-StandIns
-        Set-StandInAnswer Export-Csv $null
-        Set-StandInAnswer Get-ChildItem $null
-        $run = Invoke-Template $Id @{ $Param = $Value }
-        Get-StandInCall Invoke-TvCanary | Should -BeNullOrEmpty -Because 'a value is never code'
-        $run.Failure | Should -BeNullOrEmpty
-        $arrived = @(& $Expected[$Id].Reaches[$Param])
-        $arrived | Should -Not -BeNullOrEmpty
-        $wanted = Get-Arrival $Id $Param $Value
-        foreach ($a in $arrived) { Assert-Arrived $a $wanted 'the value arrives as typed' }
+    It '<Id> <Param>: every hostile value' {
+        Assert-ForEachValue (Get-HostileTextValue) {
+            param($v)
+            Reset-StandIns
+            Set-StandInAnswer Export-Csv $null
+            Set-StandInAnswer Get-ChildItem $null
+            $run = Invoke-Template $Id @{ $Param = $v.Value }
+            Get-StandInCall Invoke-TvCanary | Should -BeNullOrEmpty -Because 'a value is never code'
+            $run.Failure | Should -BeNullOrEmpty
+            $arrived = @(& $Expected[$Id].Reaches[$Param])
+            $arrived | Should -Not -BeNullOrEmpty
+            $wanted = Get-Arrival $Id $Param $v.Value
+            foreach ($a in $arrived) { Assert-Arrived $a $wanted 'the value arrives as typed' }
+        }
     }
 }
 
