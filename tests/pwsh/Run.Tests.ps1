@@ -284,6 +284,41 @@ Describe 'A hostile value never runs' -ForEach $hostileCases {
     }
 }
 
+Describe 'The stand-ins bind as the real cmdlets do' {
+    BeforeEach { Reset-StandIns }
+
+    It 'refuses <Case>' -ForEach @(
+        @{ Case = 'a parameter the cmdlet lacks'; Code = 'Get-ADUser -Filter * -Propertys Name' }
+        @{ Case = '-WhatIf on a cmdlet that only reads'; Code = 'Get-ADGroupMember -Identity x -WhatIf' }
+        @{ Case = 'parameters of two sets'; Code = 'Get-ADUser -Identity x -Filter *' }
+        @{ Case = 'a missing mandatory parameter'; Code = 'Remove-ADGroupMember -Identity g -WhatIf' }
+        @{ Case = 'a value after a switch'; Code = 'Get-ADGroupMember -Identity g -Recursive $true x' }
+        @{ Case = 'a second positional value'; Code = 'Disable-ADAccount u v -WhatIf' }
+    ) {
+        { Invoke-ScriptWithStandIns -Script $Code } | Should -Throw
+    }
+
+    It 'binds <Case>' -ForEach @(
+        @{ Case = 'a positional identity'; Code = 'Get-ADUser j.smith'; Name = 'Get-ADUser'; Parameter = 'Identity'; Value = 'j.smith' }
+        @{ Case = 'a shortened parameter name'; Code = 'Get-ADUser -Filt * -Prop Name'; Name = 'Get-ADUser'; Parameter = 'Filter'; Value = '*' }
+        @{ Case = 'two positional values'; Code = 'Remove-ADGroupMember g u -WhatIf'; Name = 'Remove-ADGroupMember'; Parameter = 'Members'; Value = 'u' }
+        @{ Case = 'pipeline input'; Code = '"alice" | Get-MailboxStatistics'; Name = 'Get-MailboxStatistics'; Parameter = 'Identity'; Value = 'alice' }
+        @{ Case = 'the real Export-Csv'; Code = '[pscustomobject]@{ A = 1 } | Export-Csv -Path x.csv -WhatIf'; Name = 'Export-Csv'; Parameter = 'Path'; Value = 'x.csv' }
+    ) {
+        Invoke-ScriptWithStandIns -Script $Code | Out-Null
+        $calls = @(Get-StandInCall $Name)
+        $calls | Should -HaveCount 1
+        $calls[0].Bound[$Parameter] | Should -BeExactly $Value
+    }
+
+    It 'marks the cmdlets with -WhatIf as changing and only those' {
+        Test-StandInChanges Disable-ADAccount | Should -BeTrue
+        Test-StandInChanges Remove-ADGroupMember | Should -BeTrue
+        Test-StandInChanges Get-ADUser | Should -BeFalse
+        Test-StandInChanges Export-Csv | Should -BeFalse -Because 'writing the report is what a read-only script does'
+    }
+}
+
 Describe 'The canary' {
     It 'is seen when a value does become code' {
         Reset-StandIns
