@@ -133,14 +133,12 @@ BeforeAll {
         }
     }
 
-    # What a value should look like where it arrives: as typed, trimmed; the
-    # extensions as the patterns the script makes of them.
+    # What a value should look like where it arrives: as typed, trimmed; a
+    # count as its number; the extensions as the patterns the script makes.
     function Get-Arrival([string] $Id, [string] $Param, [string] $Value) {
         $value = Get-TrimmedValue $Value
         if ($Id -eq 'find-files' -and $Param -eq 'ext') { return , @($value -split ',' | ForEach-Object { '*.' + $_.Trim() }) }
-        if ($Id -eq 'disable-inactive-users' -or $Id -eq 'stale-computers' -or $Id -eq 'large-mailboxes' -or $Id -eq 'failed-logons') {
-            if ($Param -in 'days', 'hours', 'top') { return [int]$value }
-        }
+        if ($Param -in 'days', 'hours', 'top') { return [int]$value }
         $value
     }
 
