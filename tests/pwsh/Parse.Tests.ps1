@@ -7,14 +7,10 @@ BeforeDiscovery {
     Import-Module "$PSScriptRoot/Psgen.psm1", "$PSScriptRoot/Syntax.psm1", "$PSScriptRoot/Values.psm1" -Force
 
     $templates = @(Get-PsgenTemplate)
-    $valueCases = foreach ($template in $templates) {
+    $fieldCases = foreach ($template in $templates) {
         foreach ($param in $template.Params) {
             $slot = Get-PsgenSlot $template $param
-            $values = if ($slot.Kind -eq 'text') { Get-HostileTextValue } else { Get-CountValue }
-            foreach ($v in $values) {
-                @{ Id = $template.Id; Param = $param.Name; Kind = $slot.Kind; Variable = $slot.Variable
-                   Case = $v.Name; Value = $v.Value; Number = if ($slot.Kind -eq 'count') { $v.Number } else { $null } }
-            }
+            @{ Id = $template.Id; Param = $param.Name; Kind = $slot.Kind; Variable = $slot.Variable }
         }
     }
     $exampleCases = foreach ($template in $templates) {
@@ -80,15 +76,19 @@ Describe 'Every template with its examples' -ForEach $exampleCases {
     }
 }
 
-Describe 'A typed value stays one constant' -ForEach $valueCases {
-    It '<Id> <Param>: <Case>' {
-        $parsed = Read-Script (Get-PsgenScript $Id @{ $Param = $Value })
-        $parsed.Errors | ForEach-Object { "$($_.Extent.StartLineNumber): $($_.Message)" } | Should -BeNullOrEmpty
-        Get-CommandName $parsed.Ast | Should -Be $defaults[$Id] -Because 'the value adds and removes no command'
-        $constant = Get-OnlyConstant $parsed.Ast $Variable $Kind
-        if ($Kind -eq 'text') { $constant | Should -BeExactly (Get-TrimmedValue $Value) }
-        else { $constant | Should -Be $Number }
-        Get-NewerSyntax $parsed.Ast | Should -BeNullOrEmpty
+Describe 'A typed value stays one constant' -ForEach $fieldCases {
+    It '<Id> <Param>: every value of the table' {
+        $values = if ($Kind -eq 'text') { Get-HostileTextValue } else { Get-CountValue }
+        Assert-ForEachValue $values {
+            param($v)
+            $parsed = Read-Script (Get-PsgenScript $Id @{ $Param = $v.Value })
+            $parsed.Errors | ForEach-Object { "$($_.Extent.StartLineNumber): $($_.Message)" } | Should -BeNullOrEmpty
+            Get-CommandName $parsed.Ast | Should -Be $defaults[$Id] -Because 'the value adds and removes no command'
+            $constant = Get-OnlyConstant $parsed.Ast $Variable $Kind
+            if ($Kind -eq 'text') { $constant | Should -BeExactly (Get-TrimmedValue $v.Value) }
+            else { $constant | Should -Be $v.Number }
+            Get-NewerSyntax $parsed.Ast | Should -BeNullOrEmpty
+        }
     }
 }
 

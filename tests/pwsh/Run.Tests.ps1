@@ -8,12 +8,13 @@ BeforeDiscovery {
     Import-Module "$PSScriptRoot/Psgen.psm1", "$PSScriptRoot/Values.psm1" -Force
     $templates = @(Get-PsgenTemplate)
     $templateCases = foreach ($t in $templates) {
-        @{ Id = $t.Id; Destructive = $t.Destructive; WritesCsv = (Get-PsgenScript $t.Id) -match 'Export-Csv' }
+        $text = Get-PsgenScript $t.Id
+        @{ Id = $t.Id; Destructive = $t.Destructive; WritesCsv = $text -match 'Export-Csv'
+           Commented = $text -match '(?m)^\s*#.*\b[A-Z][a-z]+-[A-Z]\w+ -' }
     }
     $hostileCases = foreach ($t in $templates) {
         foreach ($param in $t.Params) {
-            if ((Get-PsgenSlot $t $param).Kind -ne 'text') { continue }
-            foreach ($v in Get-HostileTextValue) { @{ Id = $t.Id; Param = $param.Name; Case = $v.Name; Value = $v.Value } }
+            if ((Get-PsgenSlot $t $param).Kind -eq 'text') { @{ Id = $t.Id; Param = $param.Name } }
         }
     }
 }
@@ -122,6 +123,8 @@ BeforeAll {
             Values = @{ group = 'Finance & "Ops"' }
             Reaches = @{ group = { Get-BoundValue Get-ADGroupMember Identity } }
             Commented = @('Revoke-MgUserSignInSession')
+            # The session revocation is a follow-up for after the real run.
+            CommentedUnguarded = @('Revoke-MgUserSignInSession')
             Does = { @(Get-BoundValue Set-ADUser Identity) | Should -Be @('o.account') -Because 'only users are forced' }
         }
         'empty-groups' = @{
@@ -130,14 +133,12 @@ BeforeAll {
         }
     }
 
-    # What a value should look like where it arrives: as typed, trimmed; the
-    # extensions as the patterns the script makes of them.
+    # What a value should look like where it arrives: as typed, trimmed; a
+    # count as its number; the extensions as the patterns the script makes.
     function Get-Arrival([string] $Id, [string] $Param, [string] $Value) {
         $value = Get-TrimmedValue $Value
         if ($Id -eq 'find-files' -and $Param -eq 'ext') { return , @($value -split ',' | ForEach-Object { '*.' + $_.Trim() }) }
-        if ($Id -eq 'disable-inactive-users' -or $Id -eq 'stale-computers' -or $Id -eq 'large-mailboxes' -or $Id -eq 'failed-logons') {
-            if ($Param -in 'days', 'hours', 'top') { return [int]$value }
-        }
+        if ($Param -in 'days', 'hours', 'top') { return [int]$value }
         $value
     }
 
@@ -148,6 +149,23 @@ BeforeAll {
         $wantedItems = @($Wanted)
         $arrivedItems.Count | Should -Be $wantedItems.Count -Because $Because
         for ($i = 0; $i -lt $wantedItems.Count; $i++) { $arrivedItems[$i] | Should -BeExactly $wantedItems[$i] -Because $Because }
+    }
+
+    # `Text` with the comment sign taken off each line comment that holds a
+    # call of a stand-in: what a reader who edits the script would run.
+    function Get-Uncommented([string] $Text) {
+        $standIns = Get-StandInName
+        $lines = foreach ($line in $Text -split "`n") {
+            if ($line -match '^(\s*)#\s?(.*)$') {
+                $indent, $code = $Matches[1], $Matches[2]
+                $parsed = Read-Script $code
+                if ($parsed.Errors.Count -eq 0 -and (Get-CommandName $parsed.Ast | Where-Object { $_ -in $standIns })) {
+                    $line = $indent + $code
+                }
+            }
+            $line
+        }
+        $lines -join "`n"
     }
 
     # Runs the script of `Id` with `Values` and returns its output as text
@@ -228,23 +246,74 @@ Describe '<Id> run unedited' -ForEach $templateCases {
         $Rows | Should -Not -BeNullOrEmpty
     } }
 
+    if ($Commented) { It 'runs what its comments hold once they are uncommented, with -WhatIf' {
+        Reset-StandIns
+        $expect.Commented | Should -Not -BeNullOrEmpty -Because 'the table above names the commands its comments hold'
+        $uncommented = Get-Uncommented $run.Text
+        $uncommented | Should -Not -BeExactly $run.Text
+        { Invoke-ScriptWithStandIns -Script $uncommented | Out-Null } | Should -Not -Throw
+        foreach ($name in $expect.Commented) { Get-StandInCall $name | Should -Not -BeNullOrEmpty -Because "$name is called" }
+        $unguarded = @($expect['CommentedUnguarded'] | Where-Object { $_ })
+        foreach ($call in Get-StandInCall | Where-Object { $_.Changes -and $_.Name -notin $unguarded }) {
+            $call.Bound['WhatIf'] | Should -BeTrue -Because "$($call.Name) changes things"
+        }
+    } }
+
     It 'goes down every branch its fixtures offer' {
         . $expect.Does
     }
 }
 
 Describe 'A hostile value never runs' -ForEach $hostileCases {
-    It '<Id> <Param>: <Case>' {
-        Reset-StandIns
-        Set-StandInAnswer Export-Csv $null
-        Set-StandInAnswer Get-ChildItem $null
-        $run = Invoke-Template $Id @{ $Param = $Value }
-        Get-StandInCall Invoke-TvCanary | Should -BeNullOrEmpty -Because 'a value is never code'
-        $run.Failure | Should -BeNullOrEmpty
-        $arrived = @(& $Expected[$Id].Reaches[$Param])
-        $arrived | Should -Not -BeNullOrEmpty
-        $wanted = Get-Arrival $Id $Param $Value
-        foreach ($a in $arrived) { Assert-Arrived $a $wanted 'the value arrives as typed' }
+    It '<Id> <Param>: every hostile value' {
+        Assert-ForEachValue (Get-HostileTextValue) {
+            param($v)
+            Reset-StandIns
+            Set-StandInAnswer Export-Csv $null
+            Set-StandInAnswer Get-ChildItem $null
+            $run = Invoke-Template $Id @{ $Param = $v.Value }
+            Get-StandInCall Invoke-TvCanary | Should -BeNullOrEmpty -Because 'a value is never code'
+            $run.Failure | Should -BeNullOrEmpty
+            $arrived = @(& $Expected[$Id].Reaches[$Param])
+            $arrived | Should -Not -BeNullOrEmpty
+            $wanted = Get-Arrival $Id $Param $v.Value
+            foreach ($a in $arrived) { Assert-Arrived $a $wanted 'the value arrives as typed' }
+        }
+    }
+}
+
+Describe 'The stand-ins bind as the real cmdlets do' {
+    BeforeEach { Reset-StandIns }
+
+    It 'refuses <Case>' -ForEach @(
+        @{ Case = 'a parameter the cmdlet lacks'; Code = 'Get-ADUser -Filter * -Propertys Name' }
+        @{ Case = '-WhatIf on a cmdlet that only reads'; Code = 'Get-ADGroupMember -Identity x -WhatIf' }
+        @{ Case = 'parameters of two sets'; Code = 'Get-ADUser -Identity x -Filter *' }
+        @{ Case = 'a missing mandatory parameter'; Code = 'Remove-ADGroupMember -Identity g -WhatIf' }
+        @{ Case = 'a value after a switch'; Code = 'Get-ADGroupMember -Identity g -Recursive $true x' }
+        @{ Case = 'a second positional value'; Code = 'Disable-ADAccount u v -WhatIf' }
+    ) {
+        { Invoke-ScriptWithStandIns -Script $Code } | Should -Throw
+    }
+
+    It 'binds <Case>' -ForEach @(
+        @{ Case = 'a positional identity'; Code = 'Get-ADUser j.smith'; Name = 'Get-ADUser'; Parameter = 'Identity'; Value = 'j.smith' }
+        @{ Case = 'a shortened parameter name'; Code = 'Get-ADUser -Filt * -Prop Name'; Name = 'Get-ADUser'; Parameter = 'Filter'; Value = '*' }
+        @{ Case = 'two positional values'; Code = 'Remove-ADGroupMember g u -WhatIf'; Name = 'Remove-ADGroupMember'; Parameter = 'Members'; Value = 'u' }
+        @{ Case = 'pipeline input'; Code = '"alice" | Get-MailboxStatistics'; Name = 'Get-MailboxStatistics'; Parameter = 'Identity'; Value = 'alice' }
+        @{ Case = 'the real Export-Csv'; Code = '[pscustomobject]@{ A = 1 } | Export-Csv -Path x.csv -WhatIf'; Name = 'Export-Csv'; Parameter = 'Path'; Value = 'x.csv' }
+    ) {
+        Invoke-ScriptWithStandIns -Script $Code | Out-Null
+        $calls = @(Get-StandInCall $Name)
+        $calls | Should -HaveCount 1
+        $calls[0].Bound[$Parameter] | Should -BeExactly $Value
+    }
+
+    It 'marks the cmdlets with -WhatIf as changing and only those' {
+        Test-StandInChanges Disable-ADAccount | Should -BeTrue
+        Test-StandInChanges Remove-ADGroupMember | Should -BeTrue
+        Test-StandInChanges Get-ADUser | Should -BeFalse
+        Test-StandInChanges Export-Csv | Should -BeFalse -Because 'writing the report is what a read-only script does'
     }
 }
 

@@ -441,15 +441,17 @@ function Get-DefaultAnswer {
         }
         'Get-MailboxStatistics' = {
             param($Call)
+            $mailbox = $Call.Bound.Identity
+            $name = if ($mailbox.PSObject.Properties['DisplayName']) { $mailbox.DisplayName } else { "$mailbox" }
             # Bob's mailbox is the larger one.
-            $size = New-Fixture @{ Bytes = if ("$($Call.Bound.Identity.DisplayName)" -eq 'Bob') { [uint64]5GB } else { [uint64]3GB } }
+            $size = New-Fixture @{ Bytes = if ($name -eq 'Bob') { [uint64]5GB } else { [uint64]3GB } }
             $size | Add-Member -MemberType ScriptMethod -Name ToBytes -Value { $this.Bytes }
             # Printed as the Exchange size type prints itself: "3 GB (3,221,225,472 bytes)".
             $total = New-Fixture @{ Value = $size }
             $total | Add-Member -MemberType ScriptMethod -Name ToString -Force -Value {
                 '{0} GB ({1:N0} bytes)' -f ($this.Value.Bytes / 1GB), $this.Value.Bytes
             }
-            New-Fixture @{ DisplayName = "$($Call.Bound.Identity.DisplayName)"; ItemCount = 1234; LastLogonTime = $script:Recent
+            New-Fixture @{ DisplayName = $name; ItemCount = 1234; LastLogonTime = $script:Recent
                            TotalItemSize = $total }
         }
         'Get-MgSubscribedSku' = {

@@ -83,4 +83,18 @@ have only spaces and tabs there, which every notion of white space agrees on.
 #>
 function Get-TrimmedValue([string] $Value) { $Value.Trim(" `t".ToCharArray()) }
 
-Export-ModuleMember -Function Get-HostileTextValue, Get-CountValue, Get-TrimmedValue
+<#
+.SYNOPSIS
+Runs `Check` for each of `Values` (objects with a Name) and fails once, at the
+end, naming every value it failed for and why; so one test covers a whole
+table of values and its report shows all the values that went wrong.
+#>
+function Assert-ForEachValue {
+    param([Parameter(Mandatory)] [object[]] $Values, [Parameter(Mandatory)] [scriptblock] $Check)
+    $failures = foreach ($value in $Values) {
+        try { & $Check $value } catch { "$($value.Name): $($_.Exception.Message)" }
+    }
+    if ($failures) { throw "Failed for $(@($failures).Count) of $($Values.Count) values:`n$($failures -join "`n")" }
+}
+
+Export-ModuleMember -Function Get-HostileTextValue, Get-CountValue, Get-TrimmedValue, Assert-ForEachValue
