@@ -135,8 +135,10 @@ TEST(Catalogue, CsvReportsUseOneExportForm) {
     // Export-Csv reports a file it cannot open (a missing folder, a locked file) as an
     // error that ends only its own statement, -ErrorAction Stop or not; rethrown from
     // a catch block it ends the script, so no "Wrote" line and no removal follows.
+    // -LiteralPath takes the path as typed: -Path reads [ ] and * in it as
+    // wildcards, which fail to match or match, and overwrite, another file.
     const std::string export_form =
-        "Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8 -ErrorAction Stop\n"
+        "Export-Csv -LiteralPath $Out -NoTypeInformation -Encoding UTF8 -ErrorAction Stop\n"
         "} catch { throw }\n";
     for (const Template& t : TEMPLATES) {
         SCOPED_TRACE(t.id);

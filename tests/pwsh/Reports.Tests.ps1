@@ -148,6 +148,23 @@ public class StandInWinNTGroup {
             $run.Ended.Message | Should -BeLike '*Could not find a part of the path*'
             Get-Lines $run | Where-Object { $_ -match '^(Wrote|Exported|Licences held)' } | Should -BeNullOrEmpty
         }
+
+        # The path is taken as typed: [ ] and * are not wildcards that could fail to
+        # match, or match and overwrite, another file.
+        It '<id> writes to a path with wildcard characters exactly as typed' -TestCases @(
+            @{ id = 'export-group-membership' }, @{ id = 'mailbox-permissions' }, @{ id = 'local-admins' }
+            @{ id = 'remove-from-all-groups' }, @{ id = 'export-users' }, @{ id = 'm365-licences' }
+        ) {
+            $other = Join-Path $TestDrive 'Q1 report.csv'
+            Set-Content -LiteralPath $other -Value 'kept'
+            $out = Join-Path $TestDrive '[Q1] report.csv'
+
+            $run = Invoke-AsConsole (Get-PsgenScript -Id $id -Values @{ path = $out })
+
+            $run.Ended | Should -BeNullOrEmpty
+            Test-Path -LiteralPath $out | Should -BeTrue
+            Get-Content -LiteralPath $other | Should -Be 'kept'
+        }
     }
 
     Context 'export-group-membership' {

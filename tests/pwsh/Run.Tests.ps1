@@ -50,13 +50,13 @@ BeforeAll {
         }
         'export-group-membership' = @{
             Values = @{ path = 'group membership.csv' }
-            Reaches = @{ path = { Get-BoundValue Export-Csv Path } }
+            Reaches = @{ path = { Get-BoundValue Export-Csv LiteralPath } }
             Csv = 'path', @('Group', 'Scope', 'Category', 'Member', 'MemberType', 'Description')
             Does = { $Rows.Where({ $_.Group -eq 'Unused' }).Member | Should -Be '' -Because 'an empty group has its row' }
         }
         'mailbox-permissions' = @{
             Values = @{ path = "mailbox permissions $([char]0xDC)bersicht.csv" }
-            Reaches = @{ path = { Get-BoundValue Export-Csv Path } }
+            Reaches = @{ path = { Get-BoundValue Export-Csv LiteralPath } }
             Csv = 'path', @('Mailbox', 'Who', 'Rights', 'Kind')
             Does = { $Rows.Who | Sort-Object -Unique | Should -Be @('dave@example.com', 'EXAMPLE\carol') }
         }
@@ -76,7 +76,7 @@ BeforeAll {
         }
         'local-admins' = @{
             Values = @{ path = "local admins O'Brien.csv" }
-            Reaches = @{ path = { Get-BoundValue Export-Csv Path } }
+            Reaches = @{ path = { Get-BoundValue Export-Csv LiteralPath } }
             Csv = 'path', @('Computer', 'Member', 'Type', 'Source')
             Does = {
                 $Rows.Where({ $_.Computer -eq 'PC-OFF' }).Member | Should -Be '(unreachable)'
@@ -87,7 +87,7 @@ BeforeAll {
             Values = @{ user = "o'neil `$x"; path = 'evidence.csv' }
             Reaches = @{
                 user = { Get-BoundValue Get-ADPrincipalGroupMembership Identity; Get-BoundValue Remove-ADGroupMember Members }
-                path = { Get-BoundValue Export-Csv Path }
+                path = { Get-BoundValue Export-Csv LiteralPath }
             }
             Csv = 'path', @('Name', 'GroupCategory', 'GroupScope', 'DistinguishedName')
             Does = {
@@ -98,14 +98,14 @@ BeforeAll {
         }
         'export-users' = @{
             Values = @{ path = 'users $(all).csv' }
-            Reaches = @{ path = { Get-BoundValue Export-Csv Path } }
+            Reaches = @{ path = { Get-BoundValue Export-Csv LiteralPath } }
             Csv = 'path', @('Name', 'SamAccountName', 'DisplayName', 'EmailAddress', 'Title', 'Department', 'Manager',
                             'Enabled', 'LastLogonDate', 'PasswordLastSet', 'whenCreated')
             Does = { $Rows.Where({ $_.Name -eq 'Old Account' }).Manager | Should -Be 'Manager of CN=Boss,OU=Staff,DC=example,DC=com' }
         }
         'm365-licences' = @{
             Values = @{ path = 'licences.csv' }
-            Reaches = @{ path = { Get-BoundValue Export-Csv Path } }
+            Reaches = @{ path = { Get-BoundValue Export-Csv LiteralPath } }
             Csv = 'path', @('User', 'Name', 'Enabled', 'Licence')
             Does = { $Rows.Where({ $_.User -eq 'gone@example.com' }).Licence | Should -Be @('ENTERPRISEPACK', 'EMS') }
         }

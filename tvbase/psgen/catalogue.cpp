@@ -67,7 +67,7 @@ $rows = foreach ($g in Get-ADGroup -Filter * -Properties Description) {
     }
 }
 try {
-    $rows | Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8 -ErrorAction Stop
+    $rows | Export-Csv -LiteralPath $Out -NoTypeInformation -Encoding UTF8 -ErrorAction Stop
 } catch { throw }
 "Wrote $(@($rows).Count) row(s) to $Out"
 )ps1",
@@ -100,7 +100,7 @@ $rows = foreach ($mbx in Get-Mailbox -ResultSize Unlimited) {
         }
 }
 try {
-    $rows | Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8 -ErrorAction Stop
+    $rows | Export-Csv -LiteralPath $Out -NoTypeInformation -Encoding UTF8 -ErrorAction Stop
 } catch { throw }
 "Wrote $(@($rows).Count) permission entr(ies) to $Out"
 )ps1",
@@ -227,7 +227,7 @@ $rows = foreach ($c in $computers) {
     }
 }
 try {
-    $rows | Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8 -ErrorAction Stop
+    $rows | Export-Csv -LiteralPath $Out -NoTypeInformation -Encoding UTF8 -ErrorAction Stop
 } catch { throw }
 "Wrote $(@($rows).Count) row(s) to $Out"
 )ps1",
@@ -253,7 +253,7 @@ $groups = Get-ADPrincipalGroupMembership -Identity $User |
 # If the file cannot be written, the script stops here and nothing is removed.
 try {
     $groups | Select-Object Name, GroupCategory, GroupScope, DistinguishedName |
-        Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8 -ErrorAction Stop
+        Export-Csv -LiteralPath $Out -NoTypeInformation -Encoding UTF8 -ErrorAction Stop
 } catch { throw }
 "Exported $(@($groups).Count) membership(s) to $Out"
 
@@ -280,7 +280,7 @@ $users = Get-ADUser -Filter * -Properties DisplayName, Title, Department, Manage
         Enabled, LastLogonDate, PasswordLastSet, whenCreated |
     Sort-Object Name
 try {
-    $users | Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8 -ErrorAction Stop
+    $users | Export-Csv -LiteralPath $Out -NoTypeInformation -Encoding UTF8 -ErrorAction Stop
 } catch { throw }
 "Wrote $Out"
 )ps1",
@@ -312,7 +312,7 @@ $rows = Get-MgUser -All -Property Id,DisplayName,UserPrincipalName,AccountEnable
         }
     }
 try {
-    $rows | Export-Csv -Path $Out -NoTypeInformation -Encoding UTF8 -ErrorAction Stop
+    $rows | Export-Csv -LiteralPath $Out -NoTypeInformation -Encoding UTF8 -ErrorAction Stop
 } catch { throw }
 
 "Licences held by DISABLED accounts - these are refundable today:"
