@@ -28,7 +28,12 @@
 #include "accessibility.h"
 #include "support.h"
 #include "tvbase/theme/theme.h"
+#include "tvbase/ui/internal/announce.h"
 #include "tvbase/ui/ui.h"
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 namespace theme = tvbase::theme;
 namespace ui = tvbase::ui;
@@ -608,6 +613,26 @@ class AppTest : public QObject {
         QCOMPARE(notification->rect(), bar->rect());
         QVERIFY(!notification->state().focusable);
         QVERIFY(!notification->state().invisible);
+    }
+
+    // Windows screen readers hear each message as a UI Automation
+    // notification of the window, where the system has those (Windows 10
+    // 1709 and later; wine 8 has the window's host provider but not them).
+    void a_message_is_a_ui_automation_notification_where_windows_has_them() {
+#ifdef Q_OS_WIN
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+        app.root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(app.root));
+        HMODULE core = LoadLibraryW(L"uiautomationcore.dll");
+        QVERIFY(core);
+        const bool has_notifications = GetProcAddress(core, "UiaRaiseNotificationEvent");
+        const ui::UiaNotice notice =
+            ui::raise_uia_notification(app.root, QStringLiteral("Copied to the clipboard."));
+        QVERIFY(notice == (has_notifications ? ui::UiaNotice::raised : ui::UiaNotice::unsupported));
+        if (!has_notifications) qInfo("This system has no UI Automation notifications.");
+#else
+        QSKIP("UI Automation is Windows' own");
+#endif
     }
 
     // The window is a window to screen readers and every container inside
