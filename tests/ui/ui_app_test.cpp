@@ -643,8 +643,8 @@ class AppTest : public QObject {
         ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
         QFrame* panel = ui::panel(app.body, ui::Surface::card);
         QFrame* card = ui::card(panel);
-        QWidget* row = ui::finding_row(panel, QStringLiteral("low"), QStringLiteral("T"),
-                                       QStringLiteral("D"));
+        QWidget* row =
+            ui::finding_row(panel, QStringLiteral("low"), QStringLiteral("T"), QStringLiteral("D"));
         const ui::MonoBox box = ui::mono_box(panel);
         app.root->show();
         QVERIFY(QTest::qWaitForWindowExposed(app.root));
@@ -658,7 +658,8 @@ class AppTest : public QObject {
             QAccessibleInterface* item = below.takeFirst();
             for (int i = 0; i < item->childCount(); ++i) {
                 QAccessibleInterface* child = item->child(i);
-                QVERIFY2(child->role() != QAccessible::Window && child->role() != QAccessible::Border,
+                QVERIFY2(child->role() != QAccessible::Window &&
+                             child->role() != QAccessible::Border,
                          qPrintable(child->text(QAccessible::Name)));
                 below.append(child);
             }

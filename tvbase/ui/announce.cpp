@@ -84,8 +84,9 @@ UiaNotice raise_uia_notification(QWidget* window, const QString& message) {
         BSTR text = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(message.utf16()),
                                       static_cast<UINT>(message.size()));
         BSTR activity = SysAllocString(ACTIVITY);
-        notice = text && activity && SUCCEEDED(raise(provider, NOTIFICATION_KIND_OTHER,
-                                                     PROCESSING_IMPORTANT_ALL, text, activity))
+        notice = text && activity &&
+                         SUCCEEDED(raise(provider, NOTIFICATION_KIND_OTHER,
+                                         PROCESSING_IMPORTANT_ALL, text, activity))
                      ? UiaNotice::raised
                      : UiaNotice::failed;
         SysFreeString(text);

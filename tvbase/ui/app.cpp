@@ -426,7 +426,8 @@ class SiteLink : public QLabel {
 class StatusLineInterface : public QAccessibleWidget {
   public:
     explicit StatusLineInterface(QLabel* line)
-        : QAccessibleWidget(line, QAccessible::StatusBar), message_(new StatusMessageInterface(line)) {
+        : QAccessibleWidget(line, QAccessible::StatusBar),
+          message_(new StatusMessageInterface(line)) {
         // The cache owns it from now on and deletes it with the others.
         QAccessible::registerAccessibleInterface(message_);
     }
@@ -437,7 +438,9 @@ class StatusLineInterface : public QAccessibleWidget {
     }
 
     int childCount() const override { return 1; }
-    QAccessibleInterface* child(int index) const override { return index == 0 ? message_ : nullptr; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 ? message_ : nullptr;
+    }
     int indexOfChild(const QAccessibleInterface* child) const override {
         return child == message_ ? 0 : -1;
     }
