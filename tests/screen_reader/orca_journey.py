@@ -64,7 +64,10 @@ def run_orca(prefs):
 class Step:
     doing: str  # what the user does, in words
     keys: list  # xdotool key names; "type:TEXT" types TEXT
-    says: list  # regular expressions Orca's utterances match, in this order
+    # Regular expressions Orca's utterances match, in this order. A field is
+    # heard as its whole value (Qt selects it on Tab), then its caption and
+    # role, then the line Orca reads from it.
+    says: list
     once: list = field(default_factory=list)  # of those, the ones said exactly once
 
 
@@ -80,7 +83,7 @@ JOURNEY = [
          [r"^Export every group membership", r"^Reads only"]),
     Step("Space chooses it", ["space"], [r"^selected$"]),
     Step("Tab to its field", ["Tab"],
-         [r"^Save CSV to text", r"C:\\Reports\\group-membership\.cs"]),
+         [r"^C:\\Reports\\group-membership\.csv$", r"^Save CSV to text"]),
     Step("Tab to Generate", ["Tab"], [r"^Generate push button"]),
     Step("Tab to Copy", ["Tab"], [r"^Copy push button"]),
     Step("Copy before anything is generated", ["space"],
@@ -102,10 +105,10 @@ JOURNEY = [
          [r"^Export every group membership", r"^Reads only"]),
     Step("Up to the first task", ["Up"], [r"^Disable inactive AD users", r"^Changes things"]),
     Step("Space chooses it", ["space"], [r"^selected$"]),
-    Step("Tab to its first field", ["Tab"], [r"^Inactive for at least \(days\) text", r"^9"]),
+    Step("Tab to its first field", ["Tab"], [r"^90$", r"^Inactive for at least \(days\) text"]),
     Step("Backspace empties it", ["BackSpace"], []),
     Step("Tab to the next field", ["Tab"],
-         [r"^Search under OU \(blank for whole domain\) text", r"OU=Staff,DC=example,DC=co"]),
+         [r"^OU=Staff,DC=example,DC=com$", r"^Search under OU \(blank for whole domain\) text"]),
     Step("Tab to Generate", ["Tab"], [r"^Generate push button"]),
     Step("Generate with the field blank: the message, then the field it names", ["space"],
          [r"^Fill in: Inactive for at least \(days\)$", r"^Inactive for at least \(days\) text"],
