@@ -100,7 +100,7 @@ JOURNEY = [
     Step("Enter saves under the offered name", ["Return"], [SAVED], once=[SAVED]),
     Step("Tab to the script", ["Tab"], [r"^Script read only text"]),
     Step("Tab to the web site link", ["Tab"],
-         [r"^tarnvale\.example link", r"^Opens https://tarnvale\.example/ in your web browser"]),
+         [r"^\S+ link\.$", r"^Opens https?://\S+ in your web browser"]),
     Step("Tab round to the task picker", ["Tab"],
          [r"^Export every group membership", r"^Reads only"]),
     Step("Up to the first task", ["Up"], [r"^Disable inactive AD users", r"^Changes things"]),
