@@ -63,7 +63,7 @@ def run_orca(prefs):
 @dataclass
 class Step:
     doing: str  # what the user does, in words
-    keys: list  # xdotool key names; "type:TEXT" types TEXT
+    keys: list  # xdotool key names, pressed in turn
     # Regular expressions Orca's utterances match, in this order. A field is
     # heard as its whole value (Qt selects it on Tab), then its caption and
     # role, then the line Orca reads from it.
@@ -250,11 +250,7 @@ def wait_for(condition, what, timeout=15.0):
 
 
 def press(desktop, key):
-    if key.startswith("type:"):
-        command = ["xdotool", "type", "--delay", "30", key[len("type:"):]]
-    else:
-        command = ["xdotool", "key", key]
-    subprocess.run(command, env=desktop.env, check=True)
+    subprocess.run(["xdotool", "key", key], env=desktop.env, check=True)
 
 
 def walk(program, folder):
