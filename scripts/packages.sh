@@ -30,7 +30,10 @@ LINT_PACKAGES=(clang-format clang-tidy)
 SYMBOLIZER_PACKAGES=(llvm-14)
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev nlohmann-json3-dev fonts-dejavu-core
                 libfontconfig-dev)
-TEST_PACKAGES=(libgtest-dev libgmock-dev qt6-base-private-dev)
+# The screen-reader test: Orca on a private X display with a window manager,
+# keys typed with xdotool; Orca brings D-Bus and the AT-SPI bus.
+TEST_PACKAGES=(libgtest-dev libgmock-dev qt6-base-private-dev orca at-spi2-core
+               dbus-daemon openbox xvfb xdotool)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 BENCH_PACKAGES=(libbenchmark-dev xvfb)
 # The Windows cross build, its tests under wine on a private X display, the installer.

@@ -100,6 +100,12 @@ void TaskCard::set_current(bool current) {
     changed.selected = true;
     QAccessibleStateChangeEvent event(this, changed);
     QAccessible::updateAccessibility(&event);
+    // Qt passes a change of "selected" on to AT-SPI only as a selection
+    // event: the card that became the selected one says so.
+    if (current) {
+        QAccessibleEvent selected(this, QAccessible::Selection);
+        QAccessible::updateAccessibility(&selected);
+    }
 }
 
 // One Tab stop for the whole picker: the card that has (or last had) the

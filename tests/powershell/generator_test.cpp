@@ -1614,6 +1614,10 @@ class GeneratorTest : public QObject {
             QCOMPARE(events.size(), 1);
             QVERIFY(events.front().selected_changed);
         }
+        // Qt's AT-SPI bridge passes "selected" on from a selection event
+        // only: the chosen card raises one, the card left behind none.
+        QCOMPARE(ScreenReader::of(users, QAccessible::Selection).size(), 1);
+        QCOMPARE(ScreenReader::of(first, QAccessible::Selection).size(), 0);
         // Selecting by toggling, as Windows' selection pattern does: the
         // current item stays as it is, typed values and all.
         set_field(*g, "path", QStringLiteral("D:\\Exports\\users.csv"));
@@ -1650,19 +1654,17 @@ class GeneratorTest : public QObject {
                                     detail_line(*g, "task_needs")->text(), WARNING}));
     }
 
-    // Every status message raises one name change of the status bar, which
-    // makes a screen reader speak it; selecting a task says nothing.
+    // Every status message is told to the screen reader once, at once;
+    // selecting a task tells nothing.
     void every_status_message_is_announced() {
         ScreenReader reader;
         QTemporaryDir dir;
         auto g = open_active_window();
         QVERIFY(g);
-        const auto announced = [&g] {
-            QStringList names;
-            for (const auto& event : ScreenReader::of(g->app.status, QAccessible::NameChanged))
-                names.append(event.name);
+        const auto announced = [] {
+            const QStringList told = ScreenReader::announced();
             ScreenReader::events().clear();
-            return names;
+            return told;
         };
         ScreenReader::events().clear();
         click(*g, "copy");

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
@@ -22,6 +23,7 @@ struct AccessibleEvent {
     QAccessible::Event type;
     QString name;          // the object's accessible name when the event was raised
     bool selected_changed; // for a state change: whether "selected" changed
+    bool announcement;     // a status bar's notification shown: a message told
 };
 
 // Switched on while it exists; records every event raised meanwhile.
@@ -44,6 +46,15 @@ class ScreenReader {
         return recorded;
     }
 
+    // The messages told to the screen reader, in order: the names of the
+    // notifications of a status bar shown since the events were cleared.
+    static QStringList announced() {
+        QStringList told;
+        for (const AccessibleEvent& event : events())
+            if (event.announcement) told.append(event.name);
+        return told;
+    }
+
     // The recorded events of `type` raised for `object`.
     static QList<AccessibleEvent> of(const QObject* object, QAccessible::Event type) {
         QList<AccessibleEvent> found;
@@ -62,8 +73,12 @@ class ScreenReader {
         bool selected = false;
         if (event->type() == QAccessible::StateChanged)
             selected = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().selected;
+        const bool announcement = iface && event->type() == QAccessible::ObjectShow &&
+                                  iface->role() == QAccessible::Notification && iface->parent() &&
+                                  iface->parent()->role() == QAccessible::StatusBar;
         events().append({event->object(), event->type(),
-                         iface ? iface->text(QAccessible::Name) : QString(), selected});
+                         iface ? iface->text(QAccessible::Name) : QString(), selected,
+                         announcement});
     }
 
     QAccessible::UpdateHandler previous_ = nullptr;

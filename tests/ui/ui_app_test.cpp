@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -27,7 +28,12 @@
 #include "accessibility.h"
 #include "support.h"
 #include "tvbase/theme/theme.h"
+#include "tvbase/ui/internal/announce.h"
 #include "tvbase/ui/ui.h"
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 namespace theme = tvbase::theme;
 namespace ui = tvbase::ui;
@@ -575,21 +581,88 @@ class AppTest : public QObject {
         QCOMPARE(opened, QList<QUrl>{site});
     }
 
-    // A screen reader speaks a status bar when it is told its name changed:
-    // once for every message, a repeated one too, never twice for one.
+    // Orca speaks a notification inside a status bar, as its bare message,
+    // when it is shown, and no name change of anything but the focus: each
+    // message shows the status bar's notification once, a repeated one too,
+    // and the focus stays where it was.
     void every_message_is_announced_once() {
         ScreenReader reader;
         ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+        auto* input = ui::field(app.body, QStringLiteral("Name"));
+        app.root->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(app.root));
+        input->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), input);
         const QStringList messages{QStringLiteral("Generate it first."),
                                    QStringLiteral("Generate it first."),
                                    QStringLiteral("Fill in: Name"), QStringLiteral("Saved x.ps1")};
         for (const QString& message : messages) {
             ScreenReader::events().clear();
             app.say(message, theme::AMBER);
-            const QList<ui_test::AccessibleEvent> told =
-                ScreenReader::of(app.status, QAccessible::NameChanged);
-            QCOMPARE(told.size(), 1);
-            QCOMPARE(told.front().name, message);
+            QCOMPARE(ScreenReader::announced(), QStringList{message});
+            QCOMPARE(QApplication::focusWidget(), input);
+        }
+
+        QAccessibleInterface* bar = accessible(app.status);
+        QCOMPARE(bar->childCount(), 1);
+        QAccessibleInterface* notification = bar->child(0);
+        QCOMPARE(notification->role(), QAccessible::Notification);
+        QCOMPARE(notification->parent(), bar);
+        QCOMPARE(bar->indexOfChild(notification), 0);
+        QCOMPARE(notification->text(QAccessible::Name), QStringLiteral("Saved x.ps1"));
+        QCOMPARE(notification->rect(), bar->rect());
+        QVERIFY(!notification->state().focusable);
+        QVERIFY(!notification->state().invisible);
+    }
+
+    // Windows screen readers hear each message as a UI Automation
+    // notification of the window, where the system has those (Windows 10
+    // 1709 and later; wine 8 has the window's host provider but not them).
+    void a_message_is_a_ui_automation_notification_where_windows_has_them() {
+#ifdef Q_OS_WIN
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+        app.root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(app.root));
+        HMODULE core = LoadLibraryW(L"uiautomationcore.dll");
+        QVERIFY(core);
+        const bool has_notifications = GetProcAddress(core, "UiaRaiseNotificationEvent");
+        const ui::UiaNotice notice =
+            ui::raise_uia_notification(app.root, QStringLiteral("Copied to the clipboard."));
+        QVERIFY(notice == (has_notifications ? ui::UiaNotice::raised : ui::UiaNotice::unsupported));
+        if (!has_notifications) qInfo("This system has no UI Automation notifications.");
+#else
+        QSKIP("UI Automation is Windows' own");
+#endif
+    }
+
+    // The window is a window to screen readers and every container inside
+    // it a plain container: Orca presents the focus only inside the window
+    // it takes for the active one, and takes a frame for a window.
+    void screen_readers_meet_one_window_of_containers() {
+        ScreenReader reader;
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+        QFrame* panel = ui::panel(app.body, ui::Surface::card);
+        QFrame* card = ui::card(panel);
+        QWidget* row =
+            ui::finding_row(panel, QStringLiteral("low"), QStringLiteral("T"), QStringLiteral("D"));
+        const ui::MonoBox box = ui::mono_box(panel);
+        app.root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(app.root));
+        QCOMPARE(accessible(app.root)->role(), QAccessible::Window);
+        QCOMPARE(accessible(app.root)->text(QAccessible::Name), QStringLiteral("Tarnvale Tool"));
+        for (QWidget* container : QList<QWidget*>{app.body, panel, card, row, box.outer})
+            QCOMPARE(accessible(container)->role(), QAccessible::Client);
+        // Every other window role is the window's own.
+        QList<QAccessibleInterface*> below{accessible(app.root)};
+        while (!below.isEmpty()) {
+            QAccessibleInterface* item = below.takeFirst();
+            for (int i = 0; i < item->childCount(); ++i) {
+                QAccessibleInterface* child = item->child(i);
+                QVERIFY2(child->role() != QAccessible::Window &&
+                             child->role() != QAccessible::Border,
+                         qPrintable(child->text(QAccessible::Name)));
+                below.append(child);
+            }
         }
     }
 

@@ -26,6 +26,7 @@
 
 #include "tvbase/theme/theme.h"
 #include "tvbase/ui/focus_ring.h"
+#include "tvbase/ui/internal/announce.h"
 #include "tvbase/ui/internal/pack_layout.h"
 #include "tvbase/ui/internal/style.h"
 #include "tvbase/ui/labels.h"
@@ -229,8 +230,15 @@ QIcon window_icon(const QString& path) {
     return icon.isNull() ? QIcon(path) : icon;
 }
 
+// The top-level window of an App. Screen readers know it as a window: a
+// plain widget would be a filler to them, and Orca presents the focus only
+// inside the window it takes for the active one.
+class MainWindow : public QWidget {};
+
+void install_shell_interfaces();
+
 QWidget* top_level_window(const QString& title, QSize wanted, const QString& icon) {
-    auto* window = new QWidget;
+    auto* window = new MainWindow;
     style::set_role(window, style::Role::ground);
     window->setWindowTitle(title);
     // Without the frame, which is not known yet; FitWhenShown allows for it.
@@ -333,6 +341,7 @@ QSize opening_size(QSize wanted, QSize room) {
 App::App(const QString& title, const QString& tagline, int width, int height, const QString& icon)
     : gate_(std::make_shared<detail::WorkGate>()) {
     const QString full_title = QStringLiteral("Tarnvale ") + title;
+    install_shell_interfaces();
     root = top_level_window(full_title, QSize(width, height), icon);
     // What has no font of its own uses the theme's label font, as text
     // documents do before they are given theirs: the face of the platform's
@@ -412,14 +421,35 @@ class SiteLink : public QLabel {
     }
 };
 
+// The status bar, named by its message, holds one child: its message as a
+// notification (see StatusMessageInterface).
 class StatusLineInterface : public QAccessibleWidget {
   public:
-    explicit StatusLineInterface(QWidget* line) : QAccessibleWidget(line, QAccessible::StatusBar) {}
+    explicit StatusLineInterface(QLabel* line)
+        : QAccessibleWidget(line, QAccessible::StatusBar),
+          message_(new StatusMessageInterface(line)) {
+        // The cache owns it from now on and deletes it with the others.
+        QAccessible::registerAccessibleInterface(message_);
+    }
 
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Name) return static_cast<QLabel*>(widget())->text();
         return QAccessibleWidget::text(kind);
     }
+
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 ? message_ : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child == message_ ? 0 : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        return rect().contains(x, y) ? message_ : nullptr;
+    }
+
+  private:
+    StatusMessageInterface* message_;
 };
 
 class SiteLinkInterface : public QAccessibleWidget {
@@ -451,15 +481,17 @@ class SiteLinkInterface : public QAccessibleWidget {
     }
 };
 
-QAccessibleInterface* footer_interface(const QString&, QObject* object) {
+QAccessibleInterface* shell_interface(const QString&, QObject* object) {
+    if (auto* window = dynamic_cast<MainWindow*>(object))
+        return new QAccessibleWidget(window, QAccessible::Window);
     if (auto* line = dynamic_cast<StatusLine*>(object)) return new StatusLineInterface(line);
     if (auto* link = dynamic_cast<SiteLink*>(object)) return new SiteLinkInterface(link);
     return nullptr;
 }
 
-void install_footer_interfaces() {
+void install_shell_interfaces() {
     static std::once_flag installed;
-    std::call_once(installed, [] { QAccessible::installFactory(footer_interface); });
+    std::call_once(installed, [] { QAccessible::installFactory(shell_interface); });
 }
 
 } // namespace
@@ -470,7 +502,6 @@ QWidget* App::_footer() {
     auto* footer = new QWidget(root);
     footer->setObjectName(QStringLiteral("footer"));
     auto* row = new PackLayout(Qt::Horizontal, footer);
-    install_footer_interfaces();
     status = style::new_label<StatusLine>(footer, {}, theme::INK_3, theme::MONO);
     status->setObjectName(QStringLiteral("status"));
     row->pack(status);
@@ -490,14 +521,8 @@ App::~App() {
 }
 
 void App::say(const QString& text, std::string_view colour) {
-    const bool repeated = status->text() == text;
     status->setText(text);
-    // A label tells screen readers itself when its text changes; a message
-    // given again is news all the same.
-    if (repeated) {
-        QAccessibleEvent event(status, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+    announce(status, text);
     style::set_text_colour(status, qcolour(colour.empty() ? theme::INK_3 : colour));
     // Lay out and paint the status line now, without handling input or other
     // posted work, so that the message shows even if the caller keeps the UI

@@ -1,5 +1,7 @@
 #include "tvbase/ui/widgets.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QGridLayout>
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 #include "tvbase/ui/focus_ring.h"
 #include "tvbase/ui/internal/linked_bar.h"
@@ -43,6 +46,22 @@ QLayout* layout_of(QWidget* parent) {
 template <typename Box> Box* box_of(QWidget* container) {
     if (!container->layout()) return bare(new Box(container));
     return qobject_cast<Box*>(container->layout());
+}
+
+// A plain frame (a panel, a card, a finding's row, a text area's box) is a
+// container to screen readers, as a plain widget is. Qt gives frames the
+// role of a border, which AT-SPI exposes as a window frame; Orca takes the
+// controls inside such a frame for parts of a window that is not active
+// and says nothing when they get the focus.
+QAccessibleInterface* container_interface(const QString& class_name, QObject* object) {
+    if (class_name != QLatin1String("QFrame")) return nullptr;
+    return new QAccessibleWidget(static_cast<QFrame*>(object), QAccessible::Client);
+}
+
+template <typename Frame = QFrame> Frame* new_container(QWidget* parent) {
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(container_interface); });
+    return new Frame(parent);
 }
 
 // A card reports only its border as its size, whatever it holds.
@@ -259,13 +278,13 @@ void clear_container(QWidget* container) {
 }
 
 QFrame* card(QWidget* parent, [[maybe_unused]] int pad) {
-    auto* frame = new CardFrame(parent);
+    auto* frame = new_container<CardFrame>(parent);
     style::set_role(frame, style::Role::card);
     return frame;
 }
 
 QFrame* panel(QWidget* parent, Surface surface) {
-    auto* container = new QFrame(parent);
+    auto* container = new_container(parent);
     set_surface(container, surface);
     return container;
 }
@@ -328,7 +347,7 @@ QPushButton* button(QWidget* parent, const QString& text, std::function<void()> 
 }
 
 MonoBox mono_box(QWidget* parent, int height, Wrap wrap) {
-    auto* outer = new QFrame(parent);
+    auto* outer = new_container(parent);
     style::set_role(outer, style::Role::mono_box);
     auto* text = new MonoText(outer, height);
     style::set_role(text, style::Role::mono_text);
@@ -358,7 +377,7 @@ MonoBox mono_box(QWidget* parent, int height, Wrap wrap) {
 QWidget* finding_row(QWidget* parent, const QString& severity, const QString& title,
                      const QString& detail, const QString& fix, const QString& evidence) {
     QLayout* column = layout_of(parent);
-    auto* row = new QFrame(parent);
+    auto* row = new_container(parent);
     row->setObjectName(QStringLiteral("finding"));
     style::set_role(row, style::Role::row);
     QVBoxLayout* lines = column_of(row);

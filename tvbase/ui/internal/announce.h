@@ -1,0 +1,62 @@
+#pragma once
+
+// Status messages as screen readers are told of them: at once, once for
+// every message (a repeated one too), and without moving the focus.
+// Internal to the kit.
+
+#include <QAccessibleInterface>
+#include <QPointer>
+
+class QLabel;
+class QString;
+class QWidget;
+
+namespace tvbase::ui {
+
+// The message of a status line as a child of its status bar: a notification
+// named by the message. Orca speaks such a notification, as the bare
+// message, whenever it is shown, and speaks no name change of anything but
+// the focus; so each message "shows" it anew (announce). It is no widget of
+// its own: it covers the status line and nothing ever paints it.
+class StatusMessageInterface : public QAccessibleInterface {
+  public:
+    explicit StatusMessageInterface(QLabel* line) : line_(line) {}
+
+    bool isValid() const override { return !line_.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override;
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text kind) const override;
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override;
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override;
+
+  private:
+    QPointer<QLabel> line_;
+};
+
+// Tells screen readers `message`, which the status line `status` shows now.
+// On AT-SPI its message notification is shown; on Windows the window raises
+// a UI Automation notification. Nothing happens while no screen reader has
+// switched accessibility on.
+void announce(QLabel* status, const QString& message);
+
+// What became of a message given to UI Automation.
+enum class UiaNotice {
+    raised,      // handed to UI Automation
+    unsupported, // this system has no UIA notifications (before Windows 10 1709; wine)
+    no_provider, // the window has no UIA host provider
+    failed,      // UI Automation refused it
+    not_windows, // there is no UI Automation here
+};
+
+// Raises `message` as a UI Automation notification of `window`'s host
+// provider, one that a screen reader speaks at once, all of them in turn.
+UiaNotice raise_uia_notification(QWidget* window, const QString& message);
+
+} // namespace tvbase::ui
