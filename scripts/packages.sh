@@ -33,7 +33,8 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev nlohmann-json3-dev fonts-deja
 TEST_PACKAGES=(libgtest-dev libgmock-dev qt6-base-private-dev)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 BENCH_PACKAGES=(libbenchmark-dev xvfb)
-# The Windows cross build, its tests under wine on a private X display, the installer.
+# The Windows cross build, its tests under wine on a private X display, the
+# packages (wixl and msitools) and their signatures.
 WINDOWS_PACKAGES=(cmake ninja-build qt6-base-dev nlohmann-json3-dev googletest
                   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 xvfb xdotool
-                  imagemagick nsis xz-utils)
+                  imagemagick xz-utils wixl msitools osslsigncode openssl)
