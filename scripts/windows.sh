@@ -110,11 +110,12 @@ echo "tarnvale-psgen wrote non-ASCII text whole to a console."
 title="Tarnvale PowerShell Generator"
 window_pid=""
 
-# Starts a window program under wine and waits until its window shows and is
-# painted, keeping a screenshot of the display.
+# Starts a window program under wine (in the working folder given, or here)
+# and waits until its window shows and is painted, keeping a screenshot of the
+# display.
 start_window() {
-    local program=$1 shot=$2 window=""
-    wine "$program" >"$root/window.log" 2>&1 &
+    local program=$1 shot=$2 folder=${3:-.} window=""
+    (cd "$folder" && exec wine "$program") >"$root/window.log" 2>&1 &
     window_pid=$!
     for _ in $(seq 300); do
         window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
@@ -271,8 +272,31 @@ done
 machine_folder="$(unix_path '%ProgramFiles%')/$title"
 msiexec_expect 0 /i "$(winepath -w "$packages/$name.msi")"
 check_installed "$machine_folder" "$version"
-start_window "$machine_folder/bin/tarnvale-powershell.exe" "$root/installed-window.png"
+[ "$(wine "$machine_folder/bin/tarnvale-psgen.exe" --version | tr -d '\r')" = "tarnvale-psgen $version" ] ||
+    fail "The installed tarnvale-psgen does not say it is version $version."
+
+# Started in the install folder, as a shortcut without a working folder
+# would start it, "Save as .ps1" opens Windows' own dialog in Documents, and
+# nothing of the dialog goes into the settings. Documents is a folder of the
+# wine prefix's own here, not the home folder wine links it to. The keys:
+# Tab past the picker and the first task's two fields to Generate, then to
+# Save as .ps1; Enter takes the name the dialog offers.
+documents=$(unix_path '%USERPROFILE%')/Documents
+[ -L "$documents" ] && rm "$documents"
+mkdir -p "$documents"
+rm -f "$documents/disable-inactive-users.ps1"
+# The tests before ran Qt's own dialog in this prefix, which keeps its settings there.
+wine reg delete 'HKCU\Software\QtProject' /f >/dev/null 2>&1 || true
+start_window "$machine_folder/bin/tarnvale-powershell.exe" "$root/installed-window.png" \
+    "$machine_folder/bin"
+xdotool key Tab Tab Tab space Tab Tab space
+for _ in $(seq 100); do xdotool search --onlyvisible --name '^Save' >/dev/null 2>&1 && break; sleep 0.2; done
+xdotool key Return
+for _ in $(seq 100); do [ -f "$documents/disable-inactive-users.ps1" ] && break; sleep 0.2; done
 stop_window
+[ -f "$documents/disable-inactive-users.ps1" ] || fail "The first save did not go to Documents."
+! wine reg query 'HKCU\Software\QtProject' >/dev/null 2>&1 || fail "The save dialog wrote QtProject settings."
+echo "The installed window saved into Documents through Windows' own dialog and kept no settings."
 
 IFS=. read -r major minor patch <<<"$version"
 next_version=$major.$minor.$((patch + 1))
