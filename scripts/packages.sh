@@ -36,7 +36,8 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev qt6-base-private-dev orca at-spi2-core
                dbus-daemon openbox xvfb xdotool)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 BENCH_PACKAGES=(libbenchmark-dev xvfb)
-# The Windows cross build, its tests under wine on a private X display, the installer.
+# The Windows cross build, its tests under wine on a private X display, the
+# packages (wixl and msitools) and their signatures.
 WINDOWS_PACKAGES=(cmake ninja-build qt6-base-dev nlohmann-json3-dev googletest
                   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 xvfb xdotool
-                  imagemagick nsis xz-utils)
+                  imagemagick xz-utils wixl msitools osslsigncode openssl)

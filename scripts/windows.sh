@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds every program and test for 64-bit Windows with Debian's MinGW-w64,
 # runs the tests and the real window under wine on a private X display, then
-# packages the programs (ZIP and installer) and installs, starts and uninstalls
-# the installer under wine.
+# packages the programs (ZIP and Windows Installer packages, signed, see
+# scripts/package-windows.sh) and installs, upgrades and uninstalls those
+# packages under wine as an administrator would.
 #   scripts/windows.sh
 # Qt for Windows comes from the archive $TV_QT_MINGW_ARCHIVE, by default
 # ../shared/windows/qt6.4.2-mingw-w64.tar.xz beside this repository; without
@@ -107,13 +108,15 @@ echo "tarnvale-psgen wrote non-ASCII text whole to a console."
 
 # --- the real window -----------------------------------------------------------------
 title="Tarnvale PowerShell Generator"
+window_pid=""
 
-# Starts a window program under wine, waits until its window shows and is
-# painted, keeps a screenshot of the display and closes the program again.
-show_window() {
-    local program=$1 shot=$2 window=""
-    wine "$program" >"$root/window.log" 2>&1 &
-    local started=$!
+# Starts a window program under wine (in the working folder given, or here)
+# and waits until its window shows and is painted, keeping a screenshot of the
+# display.
+start_window() {
+    local program=$1 shot=$2 folder=${3:-.} window=""
+    (cd "$folder" && exec wine "$program") >"$root/window.log" 2>&1 &
+    window_pid=$!
     for _ in $(seq 300); do
         window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
         sleep 0.2
@@ -130,41 +133,194 @@ show_window() {
         [ "$(convert "$shot" -format "%[hex:p{$((X + 60)),$((Y + HEIGHT / 2))}]" info:)" != 000000 ] && break
         sleep 0.2
     done
-    wine taskkill /IM "$(basename "$program")" /F >/dev/null 2>&1 || true
-    wait "$started" || true
     echo "The window of $(basename "$program") opened: $shot"
 }
-show_window "$build/apps/powershell/tarnvale-powershell.exe" "$root/window.png"
+stop_window() {
+    wine taskkill /IM tarnvale-powershell.exe /F >/dev/null 2>&1 || true
+    wait "$window_pid" || true
+}
+start_window "$build/apps/powershell/tarnvale-powershell.exe" "$root/window.png"
+stop_window
 
-# --- packages: a ZIP and the installer ---------------------------------------------------
-(cd "$build" && cpack -C Release >"$root_abs/cpack.log") || { cat "$root/cpack.log"; exit 1; }
+# --- packages, signed ------------------------------------------------------------------
+# A release is signed with the certificate named by TV_SIGN_PFX; without one,
+# with a throw-away self-signed certificate made here, so that every run signs
+# and checks the signatures as a release would.
+fail() { echo "$*" >&2; exit 1; }
+signing=$root/signing
+verify_with=()
+if [ -z "${TV_SIGN_PFX:-}" ]; then
+    rm -rf "$signing" && mkdir -p "$signing"
+    TV_SIGN_PASSWORD=$(openssl rand -hex 16)
+    openssl req -x509 -newkey rsa:3072 -nodes -days 2 -subj "/CN=Tarnvale test signing" \
+        -addext extendedKeyUsage=codeSigning -keyout "$signing/key.pem" \
+        -out "$signing/cert.pem" 2>/dev/null
+    openssl pkcs12 -export -inkey "$signing/key.pem" -in "$signing/cert.pem" \
+        -out "$signing/test.pfx" -passout fd:3 3<<<"$TV_SIGN_PASSWORD"
+    export TV_SIGN_PFX=$signing/test.pfx TV_SIGN_PASSWORD
+    verify_with=(-CAfile "$signing/cert.pem")
+fi
+packages=$root/packages
+bash scripts/package-windows.sh "$build" "$packages"
 version=$(sed -n 's/^project(tarnvale VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-installer=$build/tarnvale-powershell-$version-windows-x64.exe
-ls -l "$build/tarnvale-powershell-$version-windows-x64.zip" "$installer"
+name=tarnvale-powershell-$version-windows-x64
+ls -l "$packages"/*.zip "$packages"/*.msi
 
-# --- install, start and uninstall as a user would, without asking anything ------------
-# The installed programs must run on what the installer put beside them alone.
+verify_signature() {
+    osslsigncode verify "${verify_with[@]}" -in "$1" >"$root/verify.log" 2>&1 ||
+        { cat "$root/verify.log" >&2; echo "No valid signature on $1." >&2; exit 1; }
+}
+for signed in "$packages/$name/bin/"*.exe "$packages"/*.msi; do verify_signature "$signed"; done
+echo "Both programs and both packages carry a valid signature."
+
+# What wine does not show: the shortcut's description and working folder
+# (Documents), and that only the package for everyone asks for everyone.
+for msi in "$packages"/*.msi; do
+    msiinfo export "$msi" Shortcut | awk -F '\t' '$1 == "StartMenu" && $7 != "" && $12 == "PersonalFolder" { found = 1 } END { exit !found }' ||
+        fail "The Start-menu shortcut of $msi has no description or does not start in Documents."
+done
+msiinfo export "$packages/$name.msi" Property | tr -d "\r" | grep -qx $'ALLUSERS\t1' || fail "$name.msi is not for everyone."
+! msiinfo export "$packages/$name-per-user.msi" Property | grep -q '^ALLUSERS' || fail "$name-per-user.msi is not per user."
+
+# --- install, upgrade and uninstall the packages as an administrator would --------------
+# The installed programs must run on what the package put beside them alone.
 unset WINEPATH
 windows_path() { wine cmd /c echo "$1" 2>/dev/null | tr -d '\r'; }
-installed=$(winepath -u "$(windows_path '%LOCALAPPDATA%')\\Programs\\$title" 2>/dev/null)
-shortcut=$(winepath -u "$(windows_path '%APPDATA%')\\Microsoft\\Windows\\Start Menu\\Programs\\$title.lnk" 2>/dev/null)
-uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\TarnvalePowerShellGenerator'
-registered() { wine reg query "$uninstall_key" /v UninstallString >/dev/null 2>&1; }
+unix_path() { winepath -u "$(windows_path "$1")" 2>/dev/null; }
 
-wine "$installer" /S
-wineserver -w
-[ -f "$installed/bin/tarnvale-powershell.exe" ] || { echo "The installer put no program in $installed." >&2; exit 1; }
-[ -f "$shortcut" ] || { echo "The installer made no Start-menu entry." >&2; exit 1; }
-registered || { echo "The installer registered no uninstaller." >&2; exit 1; }
-templates=$(wine "$installed/bin/tarnvale-psgen.exe" list | wc -l)
-[ "$templates" -eq 14 ] || { echo "The installed tarnvale-psgen listed $templates templates." >&2; exit 1; }
-show_window "$installed/bin/tarnvale-powershell.exe" "$root/installed-window.png"
+# msiexec quietly, with a full log; the exit code must be the one expected.
+# wine hands on only its low 8 bits, as Linux keeps them (1603 comes as 67).
+msiexec_expect() {
+    local expected=$1 status=0
+    shift
+    wine msiexec "$@" /qn /norestart /l*v "$(winepath -w "$root/msiexec.log")" || status=$?
+    [ "$status" -eq $((expected % 256)) ] ||
+        fail "msiexec $* returned $status, not $expected (log: $root/msiexec.log)."
+    [ -s "$root/msiexec.log" ] || fail "msiexec $* wrote no log."
+}
 
-wine "$installed/Uninstall.exe" /S
-wineserver -w
-if [ -e "$installed" ] || [ -e "$shortcut" ] || registered; then
-    echo "The uninstaller left something behind:" >&2
-    ls -R "$installed" "$shortcut" 2>&1 >&2 || true
-    exit 1
-fi
-echo "The installer installed, started and uninstalled the programs and left nothing behind."
+# The product's Apps & features entries, one "key<TAB>name<TAB>value" line
+# per value. (Windows Installer registers them; wine writes every one to
+# HKLM, Windows a per-user product's to the user's own part.)
+apps_entries() {
+    for hive in HKLM HKCU; do
+        wine reg query "$hive\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall" /s 2>/dev/null
+    done | tr -d '\r' | awk -v title="$title" '
+        /^HKEY_/ { key = $0; next }
+        match($0, /^    [^ ]+    REG_[A-Z_]+    /) {
+            split(substr($0, 5), field, /    /)
+            value = substr($0, RLENGTH + 1)
+            values[key] = values[key] key "\t" field[1] "\t" value "\n"
+            if (field[1] == "DisplayName" && value == title) ours[key] = 1
+        }
+        END { for (key in ours) printf "%s", values[key] }'
+}
+entry_value() { apps_entries | awk -F '\t' -v name="$1" '$2 == name { print $3 }'; }
+registered_products() {
+    for key in 'HKCR\Installer\Products' 'HKCU\Software\Microsoft\Installer\Products'; do
+        wine reg query "$key" /s 2>/dev/null
+    done | tr -d '\r' | grep -c "ProductName    REG_SZ    $title\$" || true
+}
+
+# Windows puts a per-machine package's shortcut in everyone's Start menu and
+# a per-user package's in the user's; wine puts both in the user's.
+shortcuts=("$(unix_path '%ProgramData%')/Microsoft/Windows/Start Menu/Programs/$title.lnk"
+           "$(unix_path '%APPDATA%')/Microsoft/Windows/Start Menu/Programs/$title.lnk")
+shortcut_count() { local n=0 s; for s in "${shortcuts[@]}"; do [ -f "$s" ] && n=$((n + 1)); done; echo $n; }
+
+# Checks what an install left: the files, one shortcut, one Apps entry with
+# every field, and the installed command-line tool at work.
+check_installed() {
+    local folder=$1 expected_version=$2
+    [ -f "$folder/bin/tarnvale-powershell.exe" ] && [ -f "$folder/THIRD-PARTY-NOTICES.txt" ] ||
+        fail "The package put no program or notices in $folder."
+    [ "$(shortcut_count)" -eq 1 ] || fail "The package made $(shortcut_count) Start-menu entries, not one."
+    [ "$(entry_value DisplayName | wc -l)" -eq 1 ] || fail "Not one Apps entry: $(apps_entries)"
+    local site
+    site=$(sed -n 's/^TV_SITE:STRING=//p' "$build/CMakeCache.txt")
+    local -A want=([DisplayVersion]=$expected_version [Publisher]=Tarnvale [URLInfoAbout]=$site
+                   [HelpLink]=$site [InstallLocation]="$(winepath -w "$folder")\\"
+                   [ReadMe]="$(winepath -w "$folder")\\THIRD-PARTY-NOTICES.txt")
+    for field in "${!want[@]}"; do
+        [ "$(entry_value "$field")" = "${want[$field]}" ] ||
+            fail "The Apps entry's $field is \"$(entry_value "$field")\", not \"${want[$field]}\"."
+    done
+    [ -n "$(entry_value Comments)" ] || fail "The Apps entry has no description."
+    local templates
+    templates=$(wine "$folder/bin/tarnvale-psgen.exe" list | wc -l)
+    [ "$templates" -eq 14 ] || fail "The installed tarnvale-psgen listed $templates templates."
+}
+check_removed() {
+    local folder=$1
+    if [ -e "$folder" ] || [ "$(shortcut_count)" -ne 0 ] || [ -n "$(apps_entries)" ] ||
+        [ "$(registered_products)" -ne 0 ]; then
+        ls -R "$folder" "${shortcuts[@]}" 2>&1 >&2 || true
+        apps_entries >&2
+        fail "Uninstalling left something behind."
+    fi
+}
+
+# For everyone: install; upgrade to a higher version that no longer ships one
+# file; refuse the older version; uninstall. (Files in use are Windows
+# Installer's own affair on Windows: wine's leaves a loaded DLL in place
+# without a word, so the window is closed before each step here.)
+# What an earlier, interrupted run left installed in this wine prefix goes first.
+for product in $(apps_entries | cut -f1 | sort -u | grep -o '{[0-9A-F-]*}$'); do
+    wine msiexec /x "$product" /qn >/dev/null 2>&1 || true
+done
+
+machine_folder="$(unix_path '%ProgramFiles%')/$title"
+msiexec_expect 0 /i "$(winepath -w "$packages/$name.msi")"
+check_installed "$machine_folder" "$version"
+[ "$(wine "$machine_folder/bin/tarnvale-psgen.exe" --version | tr -d '\r')" = "tarnvale-psgen $version" ] ||
+    fail "The installed tarnvale-psgen does not say it is version $version."
+
+# Started in the install folder, as a shortcut without a working folder
+# would start it, "Save as .ps1" opens Windows' own dialog in Documents, and
+# nothing of the dialog goes into the settings. Documents is a folder of the
+# wine prefix's own here, not the home folder wine links it to. The keys:
+# Tab past the picker and the first task's two fields to Generate, then to
+# Save as .ps1; Enter takes the name the dialog offers.
+documents=$(unix_path '%USERPROFILE%')/Documents
+[ -L "$documents" ] && rm "$documents"
+mkdir -p "$documents"
+rm -f "$documents/disable-inactive-users.ps1"
+# The tests before ran Qt's own dialog in this prefix, which keeps its settings there.
+wine reg delete 'HKCU\Software\QtProject' /f >/dev/null 2>&1 || true
+start_window "$machine_folder/bin/tarnvale-powershell.exe" "$root/installed-window.png" \
+    "$machine_folder/bin"
+xdotool key Tab Tab Tab space Tab Tab space
+for _ in $(seq 100); do xdotool search --onlyvisible --name '^Save' >/dev/null 2>&1 && break; sleep 0.2; done
+xdotool key Return
+for _ in $(seq 100); do [ -f "$documents/disable-inactive-users.ps1" ] && break; sleep 0.2; done
+stop_window
+[ -f "$documents/disable-inactive-users.ps1" ] || fail "The first save did not go to Documents."
+! wine reg query 'HKCU\Software\QtProject' >/dev/null 2>&1 || fail "The save dialog wrote QtProject settings."
+echo "The installed window saved into Documents through Windows' own dialog and kept no settings."
+
+IFS=. read -r major minor patch <<<"$version"
+next_version=$major.$minor.$((patch + 1))
+dropped=bin/imageformats/qico.dll
+next_tree=$root/next/$name
+rm -rf "$root/next" && mkdir -p "$root/next" && cp -r "$packages/$name" "$next_tree"
+rm "$next_tree/$dropped"
+bash scripts/msi.sh "$next_tree" "$next_version" perMachine "$root/next/next.msi"
+msiexec_expect 0 /i "$(winepath -w "$root/next/next.msi")"
+check_installed "$machine_folder" "$next_version"
+[ ! -e "$machine_folder/$dropped" ] && [ ! -e "$(dirname "$machine_folder/$dropped")" ] ||
+    fail "The upgrade to $next_version left $dropped, which that version no longer ships."
+
+msiexec_expect 1603 /i "$(winepath -w "$packages/$name.msi")"
+[ "$(entry_value DisplayVersion)" = "$next_version" ] || fail "The older package replaced the newer."
+
+msiexec_expect 0 /x "$(winepath -w "$root/next/next.msi")"
+check_removed "$machine_folder"
+echo "The package for everyone installed, upgraded (one file dropped), refused a downgrade and uninstalled without a trace."
+
+# For one user: install and uninstall.
+user_folder="$(unix_path '%LOCALAPPDATA%')/Programs/$title"
+msiexec_expect 0 /i "$(winepath -w "$packages/$name-per-user.msi")"
+check_installed "$user_folder" "$version"
+msiexec_expect 0 /x "$(winepath -w "$packages/$name-per-user.msi")"
+check_removed "$user_folder"
+echo "The package for one user installed and uninstalled without a trace."

@@ -39,6 +39,18 @@ std::string path_utf8(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
+bool is_windows_device_name(std::string_view file_name) {
+    std::string stem(file_name.substr(0, file_name.find('.')));
+    while (!stem.empty() && stem.back() == ' ')
+        stem.pop_back();
+    std::transform(stem.begin(), stem.end(), stem.begin(), [](char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    });
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+    return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+           stem[3] >= '1' && stem[3] <= '9';
+}
+
 namespace {
 
 using Error = std::error_code;
@@ -211,6 +223,19 @@ class File {
     }
 };
 
+// Whether another program has `path` open without letting it be replaced:
+// the rename over it then fails as access denied, like a real lack of rights.
+bool held_open(const fs::path& path) {
+    const HANDLE probe =
+        CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        CloseHandle(probe);
+        return false;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 // A scanner or indexer often holds a file that was just written for a
 // moment; the rename is tried again a few times, 300 ms at most in all.
 Error rename_over(const Folder& folder, const fs::path& from_name, const fs::path& to_name) {
@@ -226,8 +251,13 @@ Error rename_over(const Folder& folder, const fs::path& from_name, const fs::pat
             return {};
         const DWORD code = GetLastError();
         const bool held = code == ERROR_SHARING_VIOLATION || code == ERROR_ACCESS_DENIED;
-        if (!held || attempt == std::size(PAUSES_MS)) return windows_error(code);
-        Sleep(PAUSES_MS[attempt]);
+        if (held && attempt < std::size(PAUSES_MS)) {
+            Sleep(PAUSES_MS[attempt]);
+            continue;
+        }
+        // Still held: say so when a program keeps it open, else why not.
+        if (held && held_open(to)) return generic(std::errc::device_or_resource_busy);
+        return windows_error(code);
     }
 }
 

@@ -38,6 +38,12 @@ void remove_temporary_file_on_interrupt();
 // 255 characters in all.
 std::filesystem::path temporary_name_for(const std::filesystem::path& path, std::string_view tag);
 
+// Whether Windows takes `file_name` (the last part of a path) for a device:
+// CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9 in any case, alone or
+// before an extension ("nul.txt", "Com1.tar.gz"), spaces before the dot
+// ignored as Windows ignores them. Such a name opens the device, not a file.
+bool is_windows_device_name(std::string_view file_name);
+
 // The whole content of the regular file at `path` (a link to one is
 // followed), at most `max_bytes` of it. Anything else (a directory, a pipe,
 // a device) is refused without waiting for it, and so is a longer file:

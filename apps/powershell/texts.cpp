@@ -1,6 +1,7 @@
 #include "apps/powershell/texts.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace tarnvale::powershell::texts {
 
@@ -83,12 +84,14 @@ QString copied() {
     return QCoreApplication::translate("Generator", "Copied to the clipboard.");
 }
 
+// Paths are shown as the system writes them: C:\Scripts\report.ps1 on Windows.
 QString saved(const QString& path) {
-    return QCoreApplication::translate("Generator", "Saved %1").arg(path);
+    return QCoreApplication::translate("Generator", "Saved %1").arg(QDir::toNativeSeparators(path));
 }
 
 QString could_not_save(const QString& path, const QString& reason) {
-    return QCoreApplication::translate("Generator", "Could not save %1: %2").arg(path, reason);
+    return QCoreApplication::translate("Generator", "Could not save %1: %2")
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 // The limits are written out in the texts below, as a translator sees them.

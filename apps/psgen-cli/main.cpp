@@ -6,6 +6,7 @@
 #include "tvbase/files.h"
 #include "tvbase/psgen/psgen.h"
 #include "tvbase/utf8.h"
+#include "tvbase/version.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +29,7 @@ constexpr std::string_view USAGE =
   tarnvale-psgen show ID
   tarnvale-psgen build ID [NAME=VALUE ...] [--examples] [-o FILE]
   tarnvale-psgen --help
+  tarnvale-psgen --version
 
 Writes PowerShell scripts from the built-in templates. It never runs them.
   list      one line per template: id, READS ONLY or CHANGES THINGS, name
@@ -114,6 +116,12 @@ const std::string& checked_output_name(const std::string& name) {
     const std::string_view file_name = std::string_view(name).substr(last_part);
     if (file_name.empty() || file_name == "." || file_name == "..")
         throw UsageError("-o needs a file name, not a folder: \"" + name + "\"");
+#ifdef _WIN32
+    // "C:" is the drive's current folder; "name:" would add a stream to "name".
+    if (file_name.ends_with(':'))
+        throw UsageError("-o needs a file name, not a drive or a name ending in \":\": \"" + name +
+                         "\"");
+#endif
     return name;
 }
 
@@ -179,12 +187,29 @@ void fill_examples(psgen::Values& values, const psgen::Template& entry) {
     values.merge(psgen::examples_of(entry)); // a given value stays
 }
 
+// Why a save failed, in the words of the system where it has them.
+std::string save_failure(const std::string& path, const std::error_code& reason) {
+#ifdef _WIN32
+    if (reason == std::errc::device_or_resource_busy)
+        return path + " is open in another program; close it there and try again.";
+#endif
+    return "Could not save " + path + ": " + reason.message();
+}
+
 int save(const std::string& script, const std::string& requested_path) {
     const std::string path = psgen::with_ps1_suffix(requested_path);
+#ifdef _WIN32
+    const std::string file_name = tvbase::path_utf8(tvbase::utf8_path(path).filename());
+    if (tvbase::is_windows_device_name(file_name)) {
+        print_line(stderr,
+                   file_name + " is a name Windows reserves for a device; choose another name.");
+        return EXIT_INPUT_ERROR;
+    }
+#endif
     try {
         tvbase::write_file_atomically(tvbase::utf8_path(path), psgen::ps1_file_bytes(script));
     } catch (const std::filesystem::filesystem_error& error) {
-        print_line(stderr, "Could not save " + path + ": " + error.code().message());
+        print_line(stderr, save_failure(path, error.code()));
         return EXIT_INPUT_ERROR;
     }
     print_line(stderr, "Saved " + path);
@@ -207,6 +232,10 @@ int run(const std::vector<std::string>& args) {
     for (const std::string& arg : args) {
         if (arg == "--help") {
             print(stdout, USAGE);
+            return 0;
+        }
+        if (arg == "--version") {
+            print_line(stdout, "tarnvale-psgen " + std::string(tvbase::VERSION));
             return 0;
         }
     }

@@ -1,12 +1,14 @@
 # Installs beside the Windows programs what they load at run time, so that the
 # installed folder runs as it is on any Windows machine: the Qt libraries, the
-# platform, style and .ico image plugins, and the compiler's runtime.
+# platform, style and .ico image plugins, and the compiler's runtime; and the
+# notices and licences of those libraries at the top of the folder.
 option(TV_DEPLOY_RUNTIME "Install the Qt and compiler runtime beside the Windows programs" ON)
 if(NOT WIN32 OR NOT TV_BUILD_UI OR NOT TV_DEPLOY_RUNTIME)
   return()
 endif()
 find_package(Qt6 REQUIRED COMPONENTS Widgets) # its targets, in this directory too
 
+install(FILES ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt DESTINATION .)
 install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
         DESTINATION bin)
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION bin/platforms)

@@ -515,3 +515,20 @@ TEST(ReadRegularFile, RefusesADirectory) {
 }
 
 } // namespace
+
+namespace {
+
+// Windows opens the device for these names, whatever the folder or extension.
+TEST(WindowsDeviceName, TheReservedNamesWithOrWithoutAnExtension) {
+    for (const char* name : {"CON", "con", "PRN", "AUX", "aux.ps1", "NUL", "nul.txt", "COM1",
+                             "Com9.tar.gz", "LPT1", "lpt1.txt", "LPT9.ps1", "CON .ps1", "NUL."})
+        EXPECT_TRUE(tvbase::is_windows_device_name(name)) << name;
+}
+
+TEST(WindowsDeviceName, NamesThatOnlyLookLikeThem) {
+    for (const char* name : {"", "CONSOLE", "con2", "xcon", "COM", "COM0", "COM10", "LPT0", "lpt",
+                             "report.con", "a.nul.txt", "AUX_", " NUL", "CO N"})
+        EXPECT_FALSE(tvbase::is_windows_device_name(name)) << name;
+}
+
+} // namespace

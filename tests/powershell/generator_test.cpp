@@ -104,6 +104,11 @@ bool write_bytes(const QString& path, const QByteArray& bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// A path as the status line shows it: with backslashes on Windows.
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
 // The files a save may have left behind in `folder`.
 QStringList temporaries(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("*.tmp-*")}, QDir::AllEntries | QDir::System);
@@ -732,7 +737,12 @@ class GeneratorTest : public QObject {
         // first save that has a script.
         click(*g, "generate");
         click(*g, "save");
-        QCOMPARE(status(*g), QStringLiteral("Saved ") + path);
+        QCOMPARE(status(*g), QStringLiteral("Saved ") + shown(path));
+#ifdef Q_OS_WIN
+        // Paths read as Windows writes them.
+        QVERIFY(status(*g).contains(QLatin1Char('\\')));
+        QVERIFY(!status(*g).contains(QLatin1Char('/')));
+#endif
         QVERIFY(QFile::exists(path));
     }
 
@@ -812,7 +822,7 @@ class GeneratorTest : public QObject {
         QCOMPARE(asked.filters.value(0), QStringLiteral("PowerShell file (*.ps1)"));
 
         const QString path = dir.filePath(written);
-        QCOMPARE(status(*g), QStringLiteral("Saved ") + path);
+        QCOMPARE(status(*g), QStringLiteral("Saved ") + shown(path));
         QCOMPARE(status_colour(*g), colour(theme::GOOD));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
 
@@ -884,7 +894,7 @@ class GeneratorTest : public QObject {
 
         const QString why =
             QString::fromStdString(std::make_error_code(std::errc(reason)).message());
-        QCOMPARE(status(*g), QStringLiteral("Could not save %1: %2").arg(path, why));
+        QCOMPARE(status(*g), QStringLiteral("Could not save %1: %2").arg(shown(path), why));
         QCOMPARE(status_colour(*g), colour(theme::BAD));
         if (earlier_file)
             QCOMPARE(read_bytes(path), QByteArray("earlier"));
@@ -899,7 +909,7 @@ class GeneratorTest : public QObject {
         const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.ps1"));
         ui::dialog_seam::set_next_save_answer(elsewhere);
         click(*g, "save");
-        QCOMPARE(status(*g), QStringLiteral("Saved ") + elsewhere);
+        QCOMPARE(status(*g), QStringLiteral("Saved ") + shown(elsewhere));
         QVERIFY(QFile::exists(elsewhere));
     }
 
@@ -953,7 +963,7 @@ class GeneratorTest : public QObject {
         const QString path = dir.filePath(QStringLiteral("odd.ps1"));
         ui::dialog_seam::set_next_save_answer(path);
         click(*g, "save");
-        QCOMPARE(status(*g), QStringLiteral("Saved ") + path);
+        QCOMPARE(status(*g), QStringLiteral("Saved ") + shown(path));
         QCOMPARE(read_bytes(path).toStdString(), tvbase::psgen::ps1_file_bytes(built));
     }
 
@@ -967,7 +977,7 @@ class GeneratorTest : public QObject {
         click(*g, "generate");
         ui::dialog_seam::set_next_save_answer(path);
         click(*g, "save");
-        QCOMPARE(status(*g), QStringLiteral("Saved ") + path);
+        QCOMPARE(status(*g), QStringLiteral("Saved ") + shown(path));
         QVERIFY(read_bytes(path).startsWith("\xEF\xBB\xBF<#"));
         QCOMPARE(read_bytes(path + QStringLiteral(".tmp")), QByteArray("the user's own file"));
         QVERIFY(temporaries(dir.path()).isEmpty());
@@ -1252,7 +1262,7 @@ class GeneratorTest : public QObject {
         ui::dialog_seam::set_next_save_answer(dir.filePath(QStringLiteral("report.txt")), replace);
         click(*g, "save");
         QCOMPARE(ui::dialog_seam::last_save_request().replace_asked, written);
-        QCOMPARE(status(*g), replace ? QStringLiteral("Saved ") + written : generated);
+        QCOMPARE(status(*g), replace ? QStringLiteral("Saved ") + shown(written) : generated);
         QCOMPARE(read_bytes(written).startsWith("\xEF\xBB\xBF<#"), replace);
         QCOMPARE(read_bytes(dir.filePath(QStringLiteral("report.txt"))), QByteArray("notes"));
     }
@@ -1421,7 +1431,7 @@ class GeneratorTest : public QObject {
         const QString path = dir.filePath(QStringLiteral("by-keyboard.ps1"));
         ui::dialog_seam::set_next_save_answer(path);
         key(*g, Qt::Key_Space);
-        QCOMPARE(status(*g), QStringLiteral("Saved ") + path);
+        QCOMPARE(status(*g), QStringLiteral("Saved ") + shown(path));
         QVERIFY(read_bytes(path).startsWith("\xEF\xBB\xBF<#\r\n"));
         QCOMPARE(ring(*g)->shown_around(), button(*g, "save"));
 
@@ -1682,7 +1692,7 @@ class GeneratorTest : public QObject {
         const QString path = dir.filePath(QStringLiteral("heard.ps1"));
         ui::dialog_seam::set_next_save_answer(path);
         click(*g, "save");
-        QCOMPARE(announced(), QStringList{QStringLiteral("Saved ") + path});
+        QCOMPARE(announced(), QStringList{QStringLiteral("Saved ") + shown(path)});
         QVERIFY(press_card(*g, QStringLiteral("export-users")));
         QCOMPARE(announced(), QStringList{});
     }
@@ -1745,7 +1755,7 @@ class GeneratorTest : public QObject {
         const QString path = dir.filePath(QStringLiteral("translated.ps1"));
         ui::dialog_seam::set_next_save_answer(path);
         click(*g, "save");
-        QCOMPARE(g->app.status->text(), QStringLiteral("[Saved %1]").arg(path));
+        QCOMPARE(g->app.status->text(), QStringLiteral("[Saved %1]").arg(shown(path)));
         // The kind of file is chosen by its key, not by the translated word.
         const ui::dialog_seam::SaveRequest asked = ui::dialog_seam::last_save_request();
         QCOMPARE(asked.default_suffix, QStringLiteral("ps1"));
@@ -1753,7 +1763,8 @@ class GeneratorTest : public QObject {
         const QString bare = dir.filePath(QStringLiteral("report"));
         ui::dialog_seam::set_next_save_answer(bare);
         click(*g, "save");
-        QCOMPARE(g->app.status->text(), QStringLiteral("[Saved %1.ps1]").arg(bare));
+        QCOMPARE(g->app.status->text(),
+                 QStringLiteral("[Saved %1]").arg(shown(bare + QStringLiteral(".ps1"))));
         QVERIFY(QFile::exists(bare + QStringLiteral(".ps1")));
         const QString blocked = dir.filePath(QStringLiteral("missing/blocked.ps1"));
         ui::dialog_seam::set_next_save_answer(blocked);
@@ -1761,7 +1772,7 @@ class GeneratorTest : public QObject {
         const QString why = QString::fromStdString(
             std::make_error_code(std::errc::no_such_file_or_directory).message());
         QCOMPARE(g->app.status->text(),
-                 QStringLiteral("[Could not save %1: %2]").arg(blocked, why));
+                 QStringLiteral("[Could not save %1: %2]").arg(shown(blocked), why));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "tests/shared/file_size_cap.h"
 
 #include "tvbase/psgen/psgen.h"
+#include "tvbase/version.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,13 @@ void write_text(const std::string& file, const std::string& text) {
     std::ofstream(utf8_path(file), std::ios::binary) << text;
 }
 
+TEST_F(Cli, VersionPrintsTheNameAndTheProjectVersion) {
+    const Outcome o = run({"--version"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "tarnvale-psgen " + std::string(tvbase::VERSION) + "\n");
+    EXPECT_EQ(o.err, "");
+}
+
 TEST_F(Cli, HelpPrintsTheUsageOnStandardOutput) {
     for (const auto& args :
          std::vector<std::vector<std::string>>{{"--help"}, {"build", "--help"}}) {
@@ -277,6 +285,56 @@ TEST_F(Cli, TheOutputMustNameAFile) {
     EXPECT_EQ(dotted.status, 0);
     EXPECT_TRUE(exists(path(".hidden.ps1")));
 }
+
+#ifdef _WIN32
+
+// "C:" names the drive's current folder and "name:" a stream of "name", so
+// neither would be the file that was meant.
+TEST_F(Cli, ADriveOrANameEndingInAColonIsAUsageError) {
+    for (const std::string& name : {std::string("C:"), std::string("z:"), path("report:")}) {
+        SCOPED_TRACE(name);
+        const Outcome o = run({"build", "large-mailboxes", "--examples", "-o", name});
+        EXPECT_EQ(o.status, 2);
+        EXPECT_TRUE(
+            o.err.starts_with("-o needs a file name, not a drive or a name ending in \":\": \"" +
+                              name + "\"\nUsage:\n"))
+            << o.err;
+    }
+    EXPECT_FALSE(exists(path("report")));
+}
+
+TEST_F(Cli, ADeviceNameIsRefusedInWords) {
+    const struct {
+        std::string name;
+        std::string file_name; // as saved, ".ps1" appended
+    } cases[] = {{"CON", "CON.ps1"},   {"NUL", "NUL.ps1"},           {"aux.ps1", "aux.ps1"},
+                 {"COM1", "COM1.ps1"}, {"lpt1.txt", "lpt1.txt.ps1"}, {path("prn"), "prn.ps1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome o = run({"build", "large-mailboxes", "--examples", "-o", c.name});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err,
+                  c.file_name + " is a name Windows reserves for a device; choose another name.\n");
+    }
+    EXPECT_FALSE(exists(path("prn.ps1")));
+}
+
+TEST_F(Cli, AFileOpenInAnotherProgramIsNamedAsSuch) {
+    write_text(path("open.ps1"), "kept");
+    // Open as an editor that shares nothing would hold it.
+    const HANDLE held = CreateFileW(utf8_path(path("open.ps1")).c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const Outcome o = run({"build", "large-mailboxes", "--examples", "-o", path("open")});
+    CloseHandle(held);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err,
+              path("open.ps1") + " is open in another program; close it there and try again.\n");
+    EXPECT_EQ(read_bytes(path("open.ps1")), "kept");
+}
+
+#endif
 
 TEST_F(Cli, AValueThatIsNotUtf8IsBadInput) {
 #ifdef _WIN32

@@ -30,6 +30,7 @@
 #include "tvbase/theme/theme.h"
 #include "tvbase/ui/internal/announce.h"
 #include "tvbase/ui/ui.h"
+#include "tvbase/version.h"
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
@@ -286,7 +287,9 @@ class AppTest : public QObject {
         ui::App app(filling(theme::FONT_H, QStringLiteral("Tarnvale "), 20), QStringLiteral("Tag"),
                     880, 600);
         QLabel* badge = app.badge(QStringLiteral("Offline \u00B7 generation only"), theme::GOOD);
-        app.say(filling(theme::MONO, QString(), 20));
+        // The version keeps its width before the link, 14 pixels from it.
+        QLabel* version = named(app, "version");
+        app.say(filling(theme::MONO, QString(), version->sizeHint().width() + 14 + 20));
         QVERIFY(QTest::qWaitForWindowExposed(app.root));
         QLabel* title = nullptr;
         for (QLabel* label : app.head_right->parentWidget()->findChildren<QLabel*>(
@@ -298,6 +301,7 @@ class AppTest : public QObject {
         QVERIFY(app.head_right->width() > 0);
         QLabel* link = named(app, "link");
         QCOMPARE(app.status->width(), app.status->sizeHint().width());
+        QCOMPARE(version->width(), version->sizeHint().width());
         QVERIFY(link->width() < link->sizeHint().width());
         QVERIFY(link->width() > 0);
     }
@@ -461,6 +465,21 @@ class AppTest : public QObject {
         QCOMPARE(two.left() - (one.right() + 1), 14);
         QCOMPARE(two.right(), app.root->width() - 1 - 22);
         QCOMPARE(ui_test::pixel(first, {0, 0}), colour(theme::GROUND));
+    }
+
+    // The version, from the one project version, quietly beside the link.
+    void footer_shows_the_version_beside_the_link() {
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+        QVERIFY(QTest::qWaitForWindowExposed(app.root));
+        QLabel* version = named(app, "version");
+        QCOMPARE(version, app.version);
+        QCOMPARE(version->text(), QStringLiteral("v") + text_of(tvbase::VERSION));
+        QCOMPARE(version->accessibleName(), QStringLiteral("Version ") + text_of(tvbase::VERSION));
+        QCOMPARE(text_colour(version), colour(theme::INK_3));
+        QCOMPARE(version->font(), ui::qfont(theme::MONO_S));
+        QLabel* link = named(app, "link");
+        QCOMPARE(link->geometry().left() - (version->geometry().right() + 1), 14);
+        QCOMPARE(version->width(), version->sizeHint().width());
     }
 
     void link_opens_the_site_on_a_left_press() {

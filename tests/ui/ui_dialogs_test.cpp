@@ -60,6 +60,12 @@ QString with_ps1(const QString& chosen) {
                : chosen + QStringLiteral(".ps1");
 }
 
+// Where the first save dialog of a session opens.
+QString documents_or_home() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+}
+
 } // namespace
 
 class DialogsTest : public QObject {
@@ -128,6 +134,26 @@ class DialogsTest : public QObject {
                  returned);
     }
 
+    // A Start-menu shortcut or a prompt sets the working folder to anything,
+    // an install folder say; the first dialog opens in Documents all the same.
+    void the_first_dialog_opens_in_documents_not_the_working_folder() {
+        QTemporaryDir working;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(working.path()));
+        seam::set_next_save_answer(std::nullopt);
+        ui::save_dialog(QStringLiteral("report"));
+        QDir::setCurrent(before);
+        const QString folder = seam::last_save_request().folder;
+        QCOMPARE(folder, documents_or_home());
+        QVERIFY(QDir(folder).canonicalPath() != QDir(working.path()).canonicalPath());
+        // An answer through the seam is no save of the user's: it is not remembered.
+        seam::set_next_save_answer(working.filePath(QStringLiteral("x.pdf")));
+        ui::save_dialog(QStringLiteral("x"));
+        seam::set_next_save_answer(std::nullopt);
+        ui::save_dialog(QStringLiteral("y"));
+        QCOMPARE(seam::last_save_request().folder, documents_or_home());
+    }
+
     void an_answer_is_used_once() {
         seam::set_next_save_answer(QStringLiteral("C:/Reports/a.pdf"));
         QCOMPARE(ui::save_dialog(QStringLiteral("a")), QStringLiteral("C:/Reports/a.pdf"));
@@ -148,6 +174,7 @@ class DialogsTest : public QObject {
             QString suffix;
             bool qt_asks_before_overwriting = true;
             QString name;
+            QString folder;
         } seen;
         when_dialog_opens([&](QWidget* shown) {
             auto* dialog = qobject_cast<QFileDialog*>(shown);
@@ -162,7 +189,8 @@ class DialogsTest : public QObject {
                     dialog->nameFilters(),
                     dialog->defaultSuffix(),
                     !dialog->testOption(QFileDialog::DontConfirmOverwrite),
-                    name->text()};
+                    name->text(),
+                    dialog->directory().absolutePath()};
             dialog->setDirectory(folder.path());
             name->setText(QStringLiteral("typed"));
             static_cast<QDialog*>(dialog)->accept();
@@ -179,6 +207,17 @@ class DialogsTest : public QObject {
         QCOMPARE(seen.name, QStringLiteral("disable-inactive-users.ps1"));
         QCOMPARE(QFileInfo(chosen).fileName(), QStringLiteral("typed.ps1"));
         QCOMPARE(QFileInfo(chosen).dir().canonicalPath(), QDir(folder.path()).canonicalPath());
+        QCOMPARE(seen.folder, QDir(documents_or_home()).absolutePath());
+
+        // The next dialog opens where the last save went.
+        when_dialog_opens([&](QWidget* shown) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(shown))
+                seen.folder = dialog->directory().absolutePath();
+            static_cast<QDialog*>(shown)->reject();
+        });
+        QCOMPARE(ui::save_dialog(QStringLiteral("again.ps1"), QStringLiteral("PowerShell")),
+                 QString());
+        QCOMPARE(QDir(seen.folder).canonicalPath(), QDir(folder.path()).canonicalPath());
     }
 
     // The kind is a key; the words name the type, and may be translated.

@@ -32,6 +32,7 @@
 #include "tvbase/ui/labels.h"
 #include "tvbase/ui/palette.h"
 #include "tvbase/ui/widgets.h"
+#include "tvbase/version.h"
 
 #ifdef TVBASE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -204,6 +205,8 @@ constexpr int MIN_WIDTH = 880;
 constexpr int MIN_HEIGHT = 600;
 constexpr int SIDE = 22;
 constexpr int BADGE_GAP = 14;
+// Between the version and the web site link in the footer.
+constexpr int VERSION_GAP = 14;
 
 // The room the screen has for a window with `frame` around it.
 QSize room_on(const QScreen* screen, QSize frame) {
@@ -496,8 +499,8 @@ void install_shell_interfaces() {
 
 } // namespace
 
-// The status line at its natural width, then the link at the right end,
-// which a narrow window cuts off first.
+// The status line at its natural width, then the version, quietly, and the
+// link at the right end, which a narrow window cuts off first.
 QWidget* App::_footer() {
     auto* footer = new QWidget(root);
     footer->setObjectName(QStringLiteral("footer"));
@@ -506,6 +509,12 @@ QWidget* App::_footer() {
     status->setObjectName(QStringLiteral("status"));
     row->pack(status);
     row->pack_gap(0, true);
+    version = style::new_label<QLabel>(footer, QStringLiteral("v") + qtext(tvbase::VERSION),
+                                       theme::INK_3, theme::MONO_S);
+    version->setObjectName(QStringLiteral("version"));
+    version->setAccessibleName(QStringLiteral("Version ") + qtext(tvbase::VERSION));
+    row->pack(version);
+    row->pack_gap(VERSION_GAP);
     link = style::new_label<SiteLink>(footer, qtext(theme::SITE_DOMAIN_NAME), theme::CYAN,
                                       theme::MONO);
     link->setObjectName(QStringLiteral("link"));

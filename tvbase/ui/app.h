@@ -78,6 +78,7 @@ class App {
     QWidget* head_right = nullptr; // badge area at the right end of the title strip
     QWidget* body = nullptr;       // filled by the tool (it has no layout of its own yet)
     QLabel* status = nullptr;      // status line in the footer; screen readers hear every message
+    QLabel* version = nullptr;     // the program's version, left of the link
     QLabel* link = nullptr;        // the web site link at the right of the footer; a Tab stop
 
     // Shows `text` on the status line in `colour` (INK_3 when empty) and

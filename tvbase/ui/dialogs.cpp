@@ -1,13 +1,18 @@
 #include "tvbase/ui/dialogs.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 #include <utility>
 
 #include "tvbase/ui/app.h"
+#ifdef Q_OS_WIN
+#include "tvbase/ui/internal/shell_save_dialog.h"
+#endif
 
 namespace tvbase::ui {
 namespace {
@@ -17,6 +22,7 @@ struct Seam {
     std::optional<QString> save_answer;
     bool replace = true;
     dialog_seam::SaveRequest last_save;
+    QString last_folder; // of the last path a real dialog gave
     bool capture_messages = false;
     std::optional<dialog_seam::MessageRequest> last_message;
 };
@@ -38,17 +44,42 @@ QString with_default_suffix(const QString& path, const QString& suffix) {
     return name.contains(QLatin1Char('.')) ? path : path + QLatin1Char('.') + suffix;
 }
 
+// Where a save dialog opens: the folder of the last save it gave in this
+// session, else the user's Documents folder (the home folder without one);
+// never the working folder, which is whatever a shortcut or prompt set.
+QString opening_folder() {
+    if (!seam().last_folder.isEmpty()) return seam().last_folder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+}
+
 // The platform's dialog asks about the name as typed, which need not be the
 // file that is written: the question is the kit's own (may_replace).
-QString ask_for_path(const dialog_seam::SaveRequest& request, const QString& start) {
+QString ask_qt_for_path(const dialog_seam::SaveRequest& request, const QString& start) {
     QFileDialog dialog(main_window());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilters(request.filters);
     dialog.setDefaultSuffix(request.default_suffix);
-    dialog.selectFile(start);
+    dialog.setDirectory(request.folder);
+    dialog.selectFile(start); // a whole path chooses its folder too
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles().value(0);
+}
+
+// On Windows the shell's own dialog, unless the application asked for Qt's
+// (or the shell's cannot be shown): Qt's keeps its history in the user's
+// QtProject settings.
+QString ask_for_path(const dialog_seam::SaveRequest& request, const QString& start) {
+#ifdef Q_OS_WIN
+    if (!QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs)) {
+        const ShellSaveRequest shell{start, request.default_suffix, request.filters,
+                                     request.folder};
+        if (const std::optional<QString> chosen = shell_save_dialog(main_window(), shell))
+            return *chosen;
+    }
+#endif
+    return ask_qt_for_path(request, start);
 }
 
 // Whether the user lets the file at `path` be replaced.
@@ -95,6 +126,7 @@ QString save_dialog(const QString& default_name, const QString& kind, const QStr
         {QCoreApplication::translate("Dialogs", "%1 file (*.%2)").arg(words, suffix),
          QCoreApplication::translate("Dialogs", "All files (*.*)")},
         {},
+        opening_folder(),
     };
     const WrittenAs target_of =
         written_as ? written_as : [](const QString& chosen) { return chosen; };
@@ -104,6 +136,7 @@ QString save_dialog(const QString& default_name, const QString& kind, const QStr
     for (QString start = default_name;;) {
         const QString chosen = ask_for_path(request, start);
         if (chosen.isEmpty()) return {};
+        state.last_folder = QFileInfo(chosen).absolutePath();
         QString target = target_of(chosen);
         if (!QFileInfo::exists(target) || may_replace(target)) return target;
         start = chosen; // choose again, from the name that was typed

@@ -22,7 +22,10 @@ using WrittenAs = std::function<QString(const QString&)>;
 // `kind_words` (the kind itself when empty), so that a tool can translate it.
 // The path returned is `written_as` of the chosen one (the chosen one when
 // none is given); when a file stands there, the dialog asks whether to
-// replace that file, and on no lets the user choose again.
+// replace that file, and on no lets the user choose again. The dialog opens
+// in the user's Documents folder, later in the folder of the last save; on
+// Windows it is the shell's own dialog, which opens where Windows remembers
+// this program last saved, in Documents at first.
 QString save_dialog(const QString& default_name, const QString& kind = QStringLiteral("PDF"),
                     const QString& kind_words = {}, const WrittenAs& written_as = {});
 // A warning message box with an OK button.
@@ -38,6 +41,7 @@ struct SaveRequest {
     QString default_suffix; // without the dot, e.g. "ps1"
     QStringList filters;    // e.g. {"PowerShell file (*.ps1)", "All files (*.*)"}
     QString replace_asked;  // the file it asked whether to replace; empty when none
+    QString folder;         // where it opens (on Windows: until Windows remembers one)
 };
 // The next save_dialog takes this answer without opening a window: an
 // empty optional answers "cancel"; a path is taken as if typed (the default
