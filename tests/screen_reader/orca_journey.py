@@ -73,7 +73,7 @@ class Step:
 
 GENERATED = r"^Generated \d+ lines\. Read it before you run it\.$"
 # Orca ends an utterance that ends in a letter or digit with a full stop.
-SAVED = r"^Saved .*/work/export-group-membership\.ps1\.?$"
+SAVED = r"^Saved .*/Documents/export-group-membership\.ps1\.?$"
 
 JOURNEY = [
     Step("the window opens", [],
@@ -263,8 +263,12 @@ def walk(program, folder):
         speech.wait(0, [r"^Screen reader on\.$"], orca)
         if not matches(speech.said(0), [r"^Screen reader on\.$"]):
             return [f"Orca did not start (exit {orca.poll()})"], transcript
+        # The save dialog first opens in Documents, never the folder the
+        # program was started in.
         work = folder / "work"
         work.mkdir()
+        documents = folder / "Documents"
+        documents.mkdir()
         desktop.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         desktop.env["QT_QPA_PLATFORM"] = "xcb"
         window = None
@@ -288,7 +292,7 @@ def walk(program, folder):
             if orca.poll() is not None or window.poll() is not None:
                 failures.append(f"step {number}: Orca or the window ended")
                 break
-        if not (work / "export-group-membership.ps1").is_file():
+        if not (documents / "export-group-membership.ps1").is_file():
             failures.append("the save dialog saved no file")
         return failures, transcript
     finally:
