@@ -262,7 +262,8 @@ void Generator::report(const psgen::InputError& error) {
         const auto field = fields.find(name);
         if (!first && field != fields.end()) first = field->second;
     }
-    app.say(texts::input_problem(error.problem(), labels), theme::BAD);
+    app.say(texts::input_problem(error.problem(), labels), theme::BAD,
+            ui::App::Redraw::with_the_window);
     if (first) first->setFocus(Qt::OtherFocusReason);
 }
 
@@ -289,11 +290,12 @@ void Generator::generate() {
     } catch (const psgen::InputError& error) {
         report(error);
     } catch (const std::bad_alloc&) {
-        app.say(texts::out_of_memory(), theme::BAD);
+        app.say(texts::out_of_memory(), theme::BAD, ui::App::Redraw::with_the_window);
     } catch (const std::exception& error) {
-        app.say(texts::could_not_build(QString::fromUtf8(error.what())), theme::BAD);
+        app.say(texts::could_not_build(QString::fromUtf8(error.what())), theme::BAD,
+                ui::App::Redraw::with_the_window);
     } catch (...) {
-        app.say(texts::could_not_build(), theme::BAD);
+        app.say(texts::could_not_build(), theme::BAD, ui::App::Redraw::with_the_window);
     }
 }
 
@@ -310,7 +312,9 @@ void Generator::build_and_show() {
         show_output(QString()); // the box holds no part of a script
         throw;
     }
-    app.say(texts::generated(lines), theme::GOOD);
+    // Back in the event loop at once: the message is painted in the same
+    // pass as the script.
+    app.say(texts::generated(lines), theme::GOOD, ui::App::Redraw::with_the_window);
 }
 
 QString Generator::_script() const {
