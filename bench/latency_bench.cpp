@@ -1,10 +1,12 @@
 // What a press on a picker card and then on Generate costs, for every
 // template, on a shown generator window: `select(t)` then `generate()`, and
 // the event loop until it has nothing left to do, layout and paint included.
-// Beside each press the same process measures the floor: what showing the
-// same script alone costs here, in a bare Qt text area of the output box's
-// size and font, without scroll bars, that is emptied, given the script and
-// brought to idle.
+// Each press comes from the template before it in the catalogue, generated
+// (the first from the last), as a user goes from task to task. Beside each
+// press the same process measures the floor: what showing the same script
+// alone costs here, in a bare Qt text area of the output box's size and
+// font, without scroll bars, that shows the previous template's script and
+// is emptied, given the script and brought to idle.
 //
 //   latency_bench                        wall clock: presses and floors in
 //                                        pairs, the order alternating; the
@@ -177,18 +179,26 @@ long waits_so_far() {
     return usage.ru_nvcsw;
 }
 
+double thread_cpu_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 struct Timed {
     double ms;
+    double cpu_ms;
     long waits;
 };
 
 template <typename Step> Timed timed(Step step) {
     const long waits_before = waits_so_far();
+    const double cpu_before = thread_cpu_ms();
     const auto begin = std::chrono::steady_clock::now();
     step();
     const std::chrono::duration<double, std::milli> spent =
         std::chrono::steady_clock::now() - begin;
-    return {spent.count(), waits_so_far() - waits_before};
+    return {spent.count(), thread_cpu_ms() - cpu_before, waits_so_far() - waits_before};
 }
 
 double median(std::vector<double> values) {
@@ -201,28 +211,40 @@ double mean(const std::vector<double>& values) {
     return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
 }
 
+// The template a press of `index` comes from.
+std::size_t previous(const Bench& bench, std::size_t index) {
+    return (index + bench.generator->templates.size() - 1) % bench.generator->templates.size();
+}
+
 // One template's wall-clock figures.
 struct WallRow {
-    std::vector<double> press_ms, floor_ms, ratio, press_waits;
+    std::vector<double> press_ms, press_cpu_ms, floor_ms, ratio, press_waits;
     int passes = 0; // of the last press
     int paints = 0;
 };
 
-WallRow measure_wall(const Bench& bench, std::size_t index) {
-    const QString script = script_of(bench.generator->templates[index].id);
+WallRow measure_wall(const Bench& bench, std::size_t index, const std::vector<QString>& scripts) {
+    const std::size_t before = previous(bench, index);
     WallRow row;
     for (int pair = 0; pair < PAIRS; ++pair) {
+        press(bench, before);
+        floor(bench, scripts[before]);
+        const auto timed_press = [&] {
+            bench.application->reset();
+            return timed([&] { press(bench, index); });
+        };
+        const auto timed_floor = [&] { return timed([&] { floor(bench, scripts[index]); }); };
         Timed pressed{};
         Timed floored{};
-        bench.application->reset();
         if (pair % 2 == 0) {
-            pressed = timed([&] { press(bench, index); });
-            floored = timed([&] { floor(bench, script); });
+            pressed = timed_press();
+            floored = timed_floor();
         } else {
-            floored = timed([&] { floor(bench, script); });
-            pressed = timed([&] { press(bench, index); });
+            floored = timed_floor();
+            pressed = timed_press();
         }
         row.press_ms.push_back(pressed.ms);
+        row.press_cpu_ms.push_back(pressed.cpu_ms);
         row.floor_ms.push_back(floored.ms);
         row.ratio.push_back(pressed.ms / floored.ms);
         row.press_waits.push_back(static_cast<double>(pressed.waits));
@@ -232,41 +254,54 @@ WallRow measure_wall(const Bench& bench, std::size_t index) {
     return row;
 }
 
+double maximum(const std::vector<double>& values) {
+    return *std::max_element(values.begin(), values.end());
+}
+
+std::vector<QString> scripts_of(const Bench& bench) {
+    std::vector<QString> scripts;
+    for (const auto& task : bench.generator->templates)
+        scripts.push_back(script_of(task.id));
+    return scripts;
+}
+
 void report_wall(const Bench& bench, bool list_painted) {
-    std::printf("press = select + generate until idle; floor = the same script in a bare text "
-                "area until idle\n%d pairs per template in one process, alternating order; "
-                "medians unless marked\n\n",
+    std::printf("press = select + generate until idle, from the template above; floor = the "
+                "same script\nin a bare text area until idle; %d pairs per template in one "
+                "process, alternating order;\nmedians unless marked\n\n",
                 PAIRS);
-    std::printf("%-24s %8s %8s %8s %7s %7s %7s %7s\n", "template", "press", "max", "floor", "ratio",
-                "waits", "passes", "paints");
-    std::printf("%-24s %8s %8s %8s %7s %7s %7s %7s\n", "", "ms", "ms", "ms", "", "mean", "", "");
+    std::printf("%-24s %7s %7s %7s %7s %7s %6s %6s %6s\n", "template", "press", "max", "max cpu",
+                "floor", "ratio", "waits", "passes", "paints");
+    std::printf("%-24s %7s %7s %7s %7s %7s %6s\n", "", "ms", "ms", "ms", "ms", "", "mean");
+    const std::vector<QString> scripts = scripts_of(bench);
     std::vector<double> all_ratios;
     double worst_ms = 0;
+    double worst_cpu_ms = 0;
     double worst_waits = 0;
     int worst_passes = 0;
     for (std::size_t i = 0; i < bench.generator->templates.size(); ++i) {
-        const WallRow row = measure_wall(bench, i);
+        const WallRow row = measure_wall(bench, i, scripts);
         all_ratios.insert(all_ratios.end(), row.ratio.begin(), row.ratio.end());
-        const double max_ms = *std::max_element(row.press_ms.begin(), row.press_ms.end());
-        worst_ms = std::max(worst_ms, max_ms);
+        worst_ms = std::max(worst_ms, maximum(row.press_ms));
+        worst_cpu_ms = std::max(worst_cpu_ms, maximum(row.press_cpu_ms));
         worst_waits = std::max(worst_waits, mean(row.press_waits));
         worst_passes = std::max(worst_passes, row.passes);
-        std::printf("%-24s %8.2f %8.2f %8.2f %6.2fx %7.1f %7d %7d\n",
-                    bench.generator->templates[i].id.c_str(), median(row.press_ms), max_ms,
-                    median(row.floor_ms), median(row.ratio), mean(row.press_waits), row.passes,
-                    row.paints);
+        std::printf("%-24s %7.2f %7.2f %7.2f %7.2f %6.2fx %6.1f %6d %6d\n",
+                    bench.generator->templates[i].id.c_str(), median(row.press_ms),
+                    maximum(row.press_ms), maximum(row.press_cpu_ms), median(row.floor_ms),
+                    median(row.ratio), mean(row.press_waits), row.passes, row.paints);
         if (list_painted) {
             QStringList names = bench.application->painted().values();
             names.sort();
             std::printf("    painted: %s\n", qPrintable(names.join(QStringLiteral(", "))));
         }
     }
-    std::printf(
-        "\nwall clock, press / floor, paired (median of all pairs)   %5.2fx   goal <= 2.30x\n"
-        "worst press, any template                                %5.2f ms goal <= %.1f ms\n"
-        "blocking waits per press, worst template                 %5.1f    goal <= 2\n"
-        "paint passes per press, worst template                   %5d    goal 1\n",
-        median(all_ratios), worst_ms, FRAME_MS, worst_waits, worst_passes);
+    std::printf("\nwall clock, press / floor, paired (median of all pairs)  %6.2fx  goal <= 2.30x\n"
+                "worst press, any template (wall clock)                  %6.2f ms goal <= %.1f ms\n"
+                "worst press, any template (processor time)              %6.2f ms\n"
+                "blocking waits per press, worst template                %6.1f   goal <= 2\n"
+                "paint passes per press, worst template                  %6d   goal 1\n",
+                median(all_ratios), worst_ms, FRAME_MS, worst_cpu_ms, worst_waits, worst_passes);
 }
 
 #ifdef TV_HAVE_CALLGRIND
@@ -288,9 +323,7 @@ int report_instructions(const Bench& bench, const std::string& file) {
         return 2;
     }
     const auto& templates = bench.generator->templates;
-    std::vector<QString> scripts;
-    for (const auto& task : templates)
-        scripts.push_back(script_of(task.id));
+    const std::vector<QString> scripts = scripts_of(bench);
     CALLGRIND_START_INSTRUMENTATION;
     // One round unmeasured: each template's texts measured and its glyphs
     // cached once, as a user's window has after a while.
@@ -298,19 +331,30 @@ int report_instructions(const Bench& bench, const std::string& file) {
         press(bench, i);
         floor(bench, scripts[i]);
     }
-    std::printf("instructions per press under callgrind, %d presses per template (millions)\n\n"
+    std::printf("instructions per press under callgrind, from the template above, %d presses "
+                "per template (millions)\n\n"
                 "%-24s %8s %8s %7s\n",
                 COUNTED, "template", "press", "floor", "ratio");
-    // Each press and each floor runs between a zeroing and a dump of the
-    // counts; the dumps are read once all are written.
+    // The presses and the floors of a template run between a zeroing and a
+    // dump of the counts, each from the template before it, uncounted; the
+    // dumps are read once all are written.
     for (std::size_t i = 0; i < templates.size(); ++i) {
+        const std::size_t before = previous(bench, i);
         CALLGRIND_ZERO_STATS;
-        for (int n = 0; n < COUNTED; ++n)
+        for (int n = 0; n < COUNTED; ++n) {
+            CALLGRIND_TOGGLE_COLLECT;
+            press(bench, before);
+            CALLGRIND_TOGGLE_COLLECT;
             press(bench, i);
+        }
         CALLGRIND_DUMP_STATS_AT("press");
         CALLGRIND_ZERO_STATS;
-        for (int n = 0; n < COUNTED; ++n)
+        for (int n = 0; n < COUNTED; ++n) {
+            CALLGRIND_TOGGLE_COLLECT;
+            floor(bench, scripts[before]);
+            CALLGRIND_TOGGLE_COLLECT;
             floor(bench, scripts[i]);
+        }
         CALLGRIND_DUMP_STATS_AT("floor");
     }
     CALLGRIND_STOP_INSTRUMENTATION;
