@@ -11,8 +11,9 @@
 //   latency_bench                        wall clock: presses and floors in
 //                                        pairs, the order alternating; the
 //                                        blocking waits (voluntary context
-//                                        switches of the UI thread) and the
-//                                        paint passes of each press
+//                                        switches of the UI thread), the round
+//                                        trips to the X server and the paint
+//                                        passes of each press
 //   latency_bench --instructions FILE    under callgrind, started with
 //                                        --instr-atstart=no and
 //                                        --callgrind-out-file=FILE: the
@@ -30,10 +31,13 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <dlfcn.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <numeric>
@@ -47,6 +51,31 @@
 
 #include "apps/powershell/generator.h"
 #include "tvbase/psgen/psgen.h"
+
+// Every round trip to the X server, a request whose reply Qt waits for,
+// ends in one of these two; this program's own definitions, exported,
+// count the calls and hand them on to the library's.
+namespace {
+std::atomic<long> round_trips{0};
+
+template <typename Function> Function* next_definition(const char* name) {
+    return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
+}
+} // namespace
+
+extern "C" void* xcb_wait_for_reply(void* connection, unsigned int request, void** error) {
+    static auto* library =
+        next_definition<void*(void*, unsigned int, void**)>("xcb_wait_for_reply");
+    ++round_trips;
+    return library(connection, request, error);
+}
+
+extern "C" void* xcb_wait_for_reply64(void* connection, std::uint64_t request, void** error) {
+    static auto* library =
+        next_definition<void*(void*, std::uint64_t, void**)>("xcb_wait_for_reply64");
+    ++round_trips;
+    return library(connection, request, error);
+}
 
 namespace {
 
@@ -189,16 +218,19 @@ struct Timed {
     double ms;
     double cpu_ms;
     long waits;
+    long trips;
 };
 
 template <typename Step> Timed timed(Step step) {
     const long waits_before = waits_so_far();
+    const long trips_before = round_trips;
     const double cpu_before = thread_cpu_ms();
     const auto begin = std::chrono::steady_clock::now();
     step();
     const std::chrono::duration<double, std::milli> spent =
         std::chrono::steady_clock::now() - begin;
-    return {spent.count(), thread_cpu_ms() - cpu_before, waits_so_far() - waits_before};
+    return {spent.count(), thread_cpu_ms() - cpu_before, waits_so_far() - waits_before,
+            round_trips - trips_before};
 }
 
 double median(std::vector<double> values) {
@@ -218,7 +250,7 @@ std::size_t previous(const Bench& bench, std::size_t index) {
 
 // One template's wall-clock figures.
 struct WallRow {
-    std::vector<double> press_ms, press_cpu_ms, floor_ms, ratio, press_waits;
+    std::vector<double> press_ms, press_cpu_ms, floor_ms, ratio, press_waits, press_trips;
     int passes = 0; // of the last press
     int paints = 0;
 };
@@ -248,6 +280,7 @@ WallRow measure_wall(const Bench& bench, std::size_t index, const std::vector<QS
         row.floor_ms.push_back(floored.ms);
         row.ratio.push_back(pressed.ms / floored.ms);
         row.press_waits.push_back(static_cast<double>(pressed.waits));
+        row.press_trips.push_back(static_cast<double>(pressed.trips));
         row.passes = bench.application->passes();
         row.paints = bench.application->paints();
     }
@@ -270,38 +303,48 @@ void report_wall(const Bench& bench, bool list_painted) {
                 "same script\nin a bare text area until idle; %d pairs per template in one "
                 "process, alternating order;\nmedians unless marked\n\n",
                 PAIRS);
-    std::printf("%-24s %7s %7s %7s %7s %7s %6s %6s %6s\n", "template", "press", "max", "max cpu",
-                "floor", "ratio", "waits", "passes", "paints");
-    std::printf("%-24s %7s %7s %7s %7s %7s %6s\n", "", "ms", "ms", "ms", "ms", "", "mean");
+    std::printf("%-24s %7s %7s %7s %7s %7s %6s %6s %6s %6s\n", "template", "press", "max",
+                "max cpu", "floor", "ratio", "waits", "trips", "passes", "paints");
+    std::printf("%-24s %7s %7s %7s %7s %7s %6s %6s\n", "", "ms", "ms", "ms", "ms", "", "mean",
+                "mean");
     const std::vector<QString> scripts = scripts_of(bench);
-    std::vector<double> all_ratios;
+    std::vector<double> all_ratios, all_waits, all_trips;
     double worst_ms = 0;
     double worst_cpu_ms = 0;
     double worst_waits = 0;
+    double worst_trips = 0;
     int worst_passes = 0;
     for (std::size_t i = 0; i < bench.generator->templates.size(); ++i) {
         const WallRow row = measure_wall(bench, i, scripts);
         all_ratios.insert(all_ratios.end(), row.ratio.begin(), row.ratio.end());
+        all_waits.insert(all_waits.end(), row.press_waits.begin(), row.press_waits.end());
+        all_trips.insert(all_trips.end(), row.press_trips.begin(), row.press_trips.end());
         worst_ms = std::max(worst_ms, maximum(row.press_ms));
         worst_cpu_ms = std::max(worst_cpu_ms, maximum(row.press_cpu_ms));
         worst_waits = std::max(worst_waits, mean(row.press_waits));
+        worst_trips = std::max(worst_trips, mean(row.press_trips));
         worst_passes = std::max(worst_passes, row.passes);
-        std::printf("%-24s %7.2f %7.2f %7.2f %7.2f %6.2fx %6.1f %6d %6d\n",
+        std::printf("%-24s %7.2f %7.2f %7.2f %7.2f %6.2fx %6.1f %6.1f %6d %6d\n",
                     bench.generator->templates[i].id.c_str(), median(row.press_ms),
                     maximum(row.press_ms), maximum(row.press_cpu_ms), median(row.floor_ms),
-                    median(row.ratio), mean(row.press_waits), row.passes, row.paints);
+                    median(row.ratio), mean(row.press_waits), mean(row.press_trips), row.passes,
+                    row.paints);
         if (list_painted) {
             QStringList names = bench.application->painted().values();
             names.sort();
             std::printf("    painted: %s\n", qPrintable(names.join(QStringLiteral(", "))));
         }
     }
-    std::printf("\nwall clock, press / floor, paired (median of all pairs)  %6.2fx  goal <= 2.30x\n"
+    std::printf("\nwaits: voluntary context switches of the UI thread; trips: round trips to the "
+                "X server\n\n"
+                "wall clock, press / floor, paired (median of all pairs)  %6.2fx   goal <= 2.30x\n"
                 "worst press, any template (wall clock)                  %6.2f ms goal <= %.1f ms\n"
                 "worst press, any template (processor time)              %6.2f ms\n"
-                "blocking waits per press, worst template                %6.1f   goal <= 2\n"
-                "paint passes per press, worst template                  %6d   goal 1\n",
-                median(all_ratios), worst_ms, FRAME_MS, worst_cpu_ms, worst_waits, worst_passes);
+                "blocking waits per press, all / worst template      %4.1f / %.1f   goal <= 2\n"
+                "round trips per press, all / worst template         %4.1f / %.1f\n"
+                "paint passes per press, worst template                  %6d    goal 1\n",
+                median(all_ratios), worst_ms, FRAME_MS, worst_cpu_ms, mean(all_waits), worst_waits,
+                mean(all_trips), worst_trips, worst_passes);
 }
 
 #ifdef TV_HAVE_CALLGRIND

@@ -9,6 +9,9 @@ target_link_libraries(startup_bench PRIVATE tv_warnings)
 add_dependencies(startup_bench startup_harness)
 add_executable(latency_bench ${CMAKE_CURRENT_LIST_DIR}/latency_bench.cpp)
 target_link_libraries(latency_bench PRIVATE tvbase_powershell tv_warnings)
+# It counts the round trips to the X server by defining the two functions
+# they end in; exported, its definitions are the ones Qt's plugin calls.
+set_target_properties(latency_bench PROPERTIES ENABLE_EXPORTS ON)
 # Under callgrind the press and its floor are counted in instructions
 # (package valgrind, which carries the header).
 include(CheckIncludeFileCXX)

@@ -243,9 +243,14 @@ void Generator::fill_detail(const psgen::TemplateSummary& t) {
 // rest are hidden. A row is made only when a task has more parameters than
 // any before it.
 void Generator::fill_params(const psgen::TemplateSummary& t) {
-    const std::size_t shown_before = shown_rows_;
+    const bool rows_change = shown_rows_ != t.params.size();
+    // Rows are shown inside the hidden pane, which is then shown once: each
+    // widget shown on its own asks the window system where the pointer is,
+    // and waits for the answer. Hiding asks nothing.
+    const bool rows_appear = t.params.size() > shown_rows_;
     while (rows_.size() < t.params.size())
         rows_.push_back(new_field_row());
+    if (rows_appear) params->hide();
     fields.clear();
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const FieldRow& row = rows_[i];
@@ -264,7 +269,8 @@ void Generator::fill_params(const psgen::TemplateSummary& t) {
     }
     shown_rows_ = t.params.size();
     place_fields_in_tab_order();
-    if (shown_rows_ != shown_before) params->shown_children_changed();
+    if (rows_appear) params->show();
+    if (rows_change) params->shown_children_changed();
 }
 
 Generator::FieldRow Generator::new_field_row() {
