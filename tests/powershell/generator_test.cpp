@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -382,6 +383,30 @@ QList<QWidget*> tab_round(const Generator& g, Qt::KeyboardModifiers modifiers = 
     return stops;
 }
 
+// The widgets of one window that are painted while it exists.
+class PaintLog : public QObject {
+  public:
+    explicit PaintLog(const QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    ~PaintLog() override { qApp->removeEventFilter(this); }
+    PaintLog(const PaintLog&) = delete;
+    PaintLog& operator=(const PaintLog&) = delete;
+
+    bool painted(const QWidget* widget) const { return painted_.contains(widget); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            const auto* widget = static_cast<QWidget*>(watched);
+            if (widget->window() == window_) painted_.insert(widget);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    const QWidget* window_;
+    QSet<const QWidget*> painted_;
+};
+
 // What a screen reader reads out of a pane, child by child.
 QStringList heard_in(QWidget* pane) {
     QAccessibleInterface* read = accessible(pane);
@@ -715,6 +740,32 @@ class GeneratorTest : public QObject {
             QCOMPARE(ScreenReader::of(g->params, QAccessible::ObjectReorder).size(),
                      step.params_change ? 1 : 0);
         }
+    }
+
+    // A press on a card and then on Generate paints what changed: the
+    // task's lines and fields, the script, the status line. What stays as
+    // it was and where it was, the picker, the buttons and the link, is not
+    // painted again.
+    void a_press_repaints_only_what_changed() {
+        auto g = open_window();
+        QVERIFY(g);
+        // Like the first task, it has two fields and the warning, so nothing
+        // below the fields moves.
+        const auto& task = g->templates.at(
+            static_cast<std::size_t>(index_of(QStringLiteral("remove-from-all-groups"))));
+        QCOMPARE(task.params.size(), g->current->params.size());
+        QCOMPARE(task.destructive, g->current->destructive);
+        const PaintLog log(g->app.root);
+        g->select(task);
+        g->generate();
+        QTRY_VERIFY(log.painted(g->out->viewport()));
+        QVERIFY(log.painted(g->app.status));
+        QVERIFY(log.painted(detail_line(*g, "task_heading")));
+        QList<QWidget*> unchanged{button(*g, "generate"), button(*g, "copy"), button(*g, "save"),
+                                  g->app.link, picker_canvas(*g)->viewport()};
+        unchanged += picker_canvas(*g)->widget()->findChildren<QWidget*>();
+        for (const QWidget* widget : unchanged)
+            QVERIFY2(!log.painted(widget), qPrintable(name_of(widget)));
     }
 
     void a_failed_generate_message_outlasts_a_selection() {
