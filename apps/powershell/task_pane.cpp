@@ -9,11 +9,12 @@
 namespace tarnvale::powershell {
 namespace {
 
-// The pane with the children it shows, in the order they were made (top to
-// bottom); the role is the one Qt gives any frame.
+// The pane as a container of the children it shows, in the order they were
+// made (top to bottom). Not the border Qt makes of a frame, which AT-SPI
+// exposes as a window frame.
 class TaskPaneAccessible : public QAccessibleWidget {
   public:
-    explicit TaskPaneAccessible(TaskPane* pane) : QAccessibleWidget(pane, QAccessible::Border) {}
+    explicit TaskPaneAccessible(TaskPane* pane) : QAccessibleWidget(pane, QAccessible::Client) {}
 
     int childCount() const override { return static_cast<int>(shown().size()); }
 
