@@ -97,6 +97,7 @@ class CountingApplication : public QApplication {
 
     void watch(const QWidget* window) { window_ = window; }
     void reset() {
+        in_pass_ = false;
         passes_ = 0;
         paints_ = 0;
         painted_.clear();
@@ -251,7 +252,7 @@ std::size_t previous(const Bench& bench, std::size_t index) {
 // One template's wall-clock figures.
 struct WallRow {
     std::vector<double> press_ms, press_cpu_ms, floor_ms, ratio, press_waits, press_trips;
-    int passes = 0; // of the last press
+    int passes = 0; // the most of any press
     int paints = 0;
 };
 
@@ -281,8 +282,8 @@ WallRow measure_wall(const Bench& bench, std::size_t index, const std::vector<QS
         row.ratio.push_back(pressed.ms / floored.ms);
         row.press_waits.push_back(static_cast<double>(pressed.waits));
         row.press_trips.push_back(static_cast<double>(pressed.trips));
-        row.passes = bench.application->passes();
-        row.paints = bench.application->paints();
+        row.passes = std::max(row.passes, bench.application->passes());
+        row.paints = std::max(row.paints, bench.application->paints());
     }
     return row;
 }
@@ -305,8 +306,8 @@ void report_wall(const Bench& bench, bool list_painted) {
                 PAIRS);
     std::printf("%-24s %7s %7s %7s %7s %7s %6s %6s %6s %6s\n", "template", "press", "max",
                 "max cpu", "floor", "ratio", "waits", "trips", "passes", "paints");
-    std::printf("%-24s %7s %7s %7s %7s %7s %6s %6s\n", "", "ms", "ms", "ms", "ms", "", "mean",
-                "mean");
+    std::printf("%-24s %7s %7s %7s %7s %7s %6s %6s %6s %6s\n", "", "ms", "ms", "ms", "ms", "",
+                "mean", "mean", "max", "max");
     const std::vector<QString> scripts = scripts_of(bench);
     std::vector<double> all_ratios, all_waits, all_trips;
     double worst_ms = 0;
