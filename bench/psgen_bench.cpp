@@ -1,5 +1,6 @@
 // build() of every template with its examples, and with one large value to
-// show that the time grows linearly with the size of what is typed.
+// show that the time grows linearly with the size of what is typed, up to the
+// longest value one field takes (MAX_VALUE_LENGTH).
 
 #include "tvbase/psgen/psgen.h"
 
@@ -18,7 +19,8 @@ void build_with_examples(benchmark::State& state, const Template* entry) {
 }
 
 // Mixed text: ASCII, accents, emoji, quotes and marker text, with white space
-// at both ends for the trimming to walk over.
+// at both ends for the trimming to walk over. `size` is in bytes; the value
+// has fewer UTF-16 units, so 32 KiB stays within one field's limit.
 std::string large_value(std::size_t size) {
     const std::string piece = "Ünï \"q\" 'a' <<path>> {name} 😀 $(x) — ";
     std::string value = "\u3000 \t";
@@ -39,7 +41,7 @@ void build_large_value(benchmark::State& state) {
 }
 BENCHMARK(build_large_value)
     ->RangeMultiplier(4)
-    ->Range(256 << 10, 4 << 20)
+    ->Range(2 << 10, 32 << 10)
     ->Complexity(benchmark::oN);
 
 void ps1_file_bytes_large_value(benchmark::State& state) {
@@ -53,7 +55,7 @@ void ps1_file_bytes_large_value(benchmark::State& state) {
 }
 BENCHMARK(ps1_file_bytes_large_value)
     ->RangeMultiplier(4)
-    ->Range(256 << 10, 4 << 20)
+    ->Range(2 << 10, 32 << 10)
     ->Complexity(benchmark::oN);
 
 } // namespace

@@ -1,9 +1,9 @@
-// Start-up of the generator window beside a bare Qt window that shows one
-// label, each started as a new process of startup_harness on the display
-// given (DISPLAY, or QT_QPA_PLATFORM). The two are started in pairs, in
-// alternating order, and for each start the time from exec to the first frame
-// that shows the whole window and the peak resident memory are taken. Prints
-// the medians and the medians of the pairwise ratios.
+// Start-up of the generator window beside a stock Qt window with the same
+// texts, fonts and kinds of widget (see startup_harness), each started as a new process of
+// startup_harness on the display given (DISPLAY, or QT_QPA_PLATFORM). The two are started in pairs,
+// in alternating order, and for each start the time from exec to the first frame that shows the
+// whole window and the peak resident memory are taken. Prints the medians and the medians of the
+// pairwise ratios.
 //
 //   startup_bench [pairs]   (25 pairs unless given; the harness is found
 //                            beside this program)
@@ -92,28 +92,28 @@ double median(std::vector<double> values) {
 
 struct Pair {
     Start window;
-    Start label;
+    Start stock;
 };
 
 // One row of the report: the medians of both and the median of the ratios.
 void row(const char* what, const std::vector<Pair>& pairs, double Start::*measure) {
-    std::vector<double> window, label, ratio;
+    std::vector<double> window, stock, ratio;
     for (const Pair& pair : pairs) {
         window.push_back(pair.window.*measure);
-        label.push_back(pair.label.*measure);
-        ratio.push_back(pair.window.*measure / pair.label.*measure);
+        stock.push_back(pair.stock.*measure);
+        ratio.push_back(pair.window.*measure / pair.stock.*measure);
     }
-    std::printf("%-36s %9.1f   %9.1f   %5.2f\n", what, median(window), median(label),
+    std::printf("%-36s %9.1f   %9.1f   %5.2fx\n", what, median(window), median(stock),
                 median(ratio));
 }
 
 void report(const std::vector<Pair>& pairs) {
-    std::printf(
-        "start-up, %zu pairs (medians)         generator   one label   ratio (goal <= 1.30)\n",
-        pairs.size());
+    std::printf("start-up, %zu pairs (medians)         generator   stock Qt    ratio\n",
+                pairs.size());
     row("exec to first complete frame (ms)", pairs, &Start::first_frame_ms);
     row("  processor time by then (ms)", pairs, &Start::cpu_ms);
     row("peak resident memory (MiB)", pairs, &Start::peak_mib);
+    std::printf("goal: exec to first complete frame, generator / stock <= 1.00x\n");
 }
 
 } // namespace
@@ -129,13 +129,13 @@ int main(int argc, char** argv) {
     // One start of each, unmeasured, so that both find the program and the
     // libraries in the page cache.
     start(harness, "generator");
-    start(harness, "label");
+    start(harness, "stock");
 
     std::vector<Pair> measured;
     for (int i = 0; i < pairs; ++i) {
         const bool window_first = i % 2 == 0;
-        std::optional<Start> first = start(harness, window_first ? "generator" : "label");
-        std::optional<Start> second = start(harness, window_first ? "label" : "generator");
+        std::optional<Start> first = start(harness, window_first ? "generator" : "stock");
+        std::optional<Start> second = start(harness, window_first ? "stock" : "generator");
         if (!first || !second) {
             std::fprintf(stderr, "startup_bench: a start of %s reported no complete frame\n",
                          harness.c_str());

@@ -1,6 +1,10 @@
 // One start of a window, for the start-up benchmark: `startup_harness
 // generator` opens the generator window as the program does, `startup_harness
-// label` a bare Qt window of the same size that shows one label. Either quits
+// stock` a stock Qt window of the same size with the same content: the same
+// texts in the same fonts, in widgets of the same kinds (labels, framed
+// cards in a scrolling area, line edits, push buttons, a plain text area),
+// laid out by Qt's own layouts, without the kit and without a style sheet.
+// Either quits
 // on the first frame that shows the whole window and prints, on one line,
 // "painted", the CLOCK_MONOTONIC time of that frame's last paint event and
 // the processor time the process had used by then, both in nanoseconds. The
@@ -8,8 +12,14 @@
 // memory from the exit status.
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QFrame>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QWidget>
 
@@ -20,7 +30,11 @@
 #include <utility>
 
 #include "apps/powershell/generator.h"
+#include "apps/powershell/texts.h"
+#include "tvbase/psgen/psgen.h"
+#include "tvbase/theme/theme.h"
 #include "tvbase/ui/app.h"
+#include "tvbase/ui/palette.h"
 
 namespace {
 
@@ -117,14 +131,107 @@ int open_generator() {
     return generator.app.run();
 }
 
-int open_label() {
+namespace texts = tarnvale::powershell::texts;
+namespace theme = tvbase::theme;
+
+// The theme's fonts as the generator's widgets get them: each asks for a
+// family that the system has.
+QLabel* stock_label(QWidget* parent, const QString& text, const theme::Font& font) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(tvbase::ui::qfont(font));
+    return label;
+}
+
+QWidget* stock_card(QWidget* parent, const tvbase::psgen::TemplateSummary& t) {
+    auto* card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("picker_card"));
+    card->setFrameShape(QFrame::Box);
+    auto* column = new QVBoxLayout(card);
+    QLabel* name = stock_label(card, QString::fromStdString(t.name), theme::FONT_B);
+    name->setWordWrap(true);
+    column->addWidget(name);
+    column->addWidget(stock_label(
+        card, t.destructive ? texts::changes_things() : texts::reads_only(), theme::MONO_S));
+    return card;
+}
+
+QWidget* stock_picker(QWidget* parent, const std::vector<tvbase::psgen::TemplateSummary>& all) {
+    auto* column = new QWidget(parent);
+    column->setFixedWidth(330);
+    auto* layout = new QVBoxLayout(column);
+    layout->addWidget(stock_label(column, texts::choose_a_task(), theme::FONT_B));
+    auto* scroller = new QScrollArea(column);
+    scroller->setWidgetResizable(true);
+    auto* list = new QWidget;
+    auto* cards = new QVBoxLayout(list);
+    for (const auto& t : all)
+        cards->addWidget(stock_card(list, t));
+    scroller->setWidget(list);
+    layout->addWidget(scroller, 1);
+    return column;
+}
+
+QWidget* stock_task(QWidget* parent, const tvbase::psgen::TemplateSummary& t) {
+    auto* column = new QWidget(parent);
+    auto* layout = new QVBoxLayout(column);
+    layout->addWidget(
+        stock_label(column, QString::fromStdString(t.name), tvbase::ui::heading_font(12)));
+    layout->addWidget(stock_label(
+        column, QString::fromStdString(tvbase::psgen::why_as_one_line(t.why)), theme::FONT));
+    layout->addWidget(
+        stock_label(column, texts::requirement(QString::fromStdString(t.needs)), theme::MONO_S));
+    QLabel* warning = stock_label(column, texts::warning(), theme::FONT_SUB);
+    warning->setWordWrap(true);
+    layout->addWidget(warning);
+    for (const auto& param : t.params) {
+        layout->addWidget(
+            stock_label(column, QString::fromStdString(param.label), theme::FONT_SUB));
+        auto* input = new QLineEdit(QString::fromStdString(param.example.value_or("")), column);
+        input->setFont(tvbase::ui::qfont(theme::MONO));
+        layout->addWidget(input);
+    }
+    auto* buttons = new QHBoxLayout;
+    for (const QString& text : {texts::generate(), texts::copy(), texts::save()}) {
+        auto* button = new QPushButton(text, column);
+        button->setFont(tvbase::ui::qfont(theme::FONT_B));
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    auto* output = new QPlainTextEdit(column);
+    output->setFont(tvbase::ui::qfont(theme::MONO));
+    output->setLineWrapMode(QPlainTextEdit::NoWrap);
+    output->setReadOnly(true);
+    layout->addWidget(output, 1);
+    return column;
+}
+
+int open_stock() {
     FirstCompleteFrame watch;
     QWidget window;
+    window.setWindowTitle(QStringLiteral("Tarnvale ") + texts::title());
     window.resize(WIDTH, HEIGHT);
-    auto* label = new QLabel(QStringLiteral("Tarnvale PowerShell Generator"), &window);
-    label->move(22, 16);
+    const auto all = tvbase::psgen::list_templates();
+    auto* layout = new QVBoxLayout(&window);
+    auto* strip = new QHBoxLayout;
+    strip->addWidget(
+        stock_label(&window, QStringLiteral("Tarnvale ") + texts::title(), theme::FONT_H));
+    strip->addStretch(1);
+    strip->addWidget(stock_label(&window, texts::badge(), theme::MONO));
+    layout->addLayout(strip);
+    layout->addWidget(stock_label(&window, texts::tagline(), theme::FONT_SUB));
+    auto* body = new QHBoxLayout;
+    body->addWidget(stock_picker(&window, all));
+    body->addWidget(stock_task(&window, all.front()), 1);
+    layout->addLayout(body, 1);
+    auto* footer = new QHBoxLayout;
+    footer->addWidget(stock_label(&window, texts::opening(), theme::MONO));
+    footer->addStretch(1);
+    footer->addWidget(
+        stock_label(&window, tvbase::ui::qtext(theme::SITE_DOMAIN_NAME), theme::MONO));
+    layout->addLayout(footer);
     window.show();
-    watch.wait_for(&window, {label}, 1);
+    watch.wait_for(&window, window.findChildren<QWidget*>(QStringLiteral("picker_card")), CARDS);
     return QApplication::exec();
 }
 
@@ -132,8 +239,8 @@ int open_label() {
 
 int main(int argc, char** argv) {
     const std::string_view mode = argc == 2 ? argv[1] : "";
-    if (mode != "generator" && mode != "label") {
-        std::fprintf(stderr, "usage: startup_harness generator|label\n");
+    if (mode != "generator" && mode != "stock") {
+        std::fprintf(stderr, "usage: startup_harness generator|stock\n");
         return 2;
     }
     // Like the program, Qt is given the program's name only, and the
@@ -143,5 +250,5 @@ int main(int argc, char** argv) {
     int qt_argc = 1;
     QApplication application(qt_argc, argv);
     if (font_configuration.joinable()) font_configuration.join();
-    return mode == "generator" ? open_generator() : open_label();
+    return mode == "generator" ? open_generator() : open_stock();
 }

@@ -34,4 +34,13 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
 fi
 
 build/bench/bench/startup_bench "${1:-25}"
+echo
 build/bench/bench/latency_bench
+if command -v valgrind >/dev/null; then
+    # Instructions are counted only from the first press on.
+    counts=$(mktemp -d)
+    cleanup+=("rm -rf '$counts'")
+    echo
+    valgrind -q --tool=callgrind --instr-atstart=no --callgrind-out-file="$counts/press" \
+        build/bench/bench/latency_bench --instructions "$counts/press"
+fi

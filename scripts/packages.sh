@@ -35,7 +35,8 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev nlohmann-json3-dev fonts-deja
 TEST_PACKAGES=(libgtest-dev libgmock-dev qt6-base-private-dev orca at-spi2-core
                dbus-daemon openbox xvfb xdotool)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-BENCH_PACKAGES=(libbenchmark-dev xvfb)
+# valgrind counts the instructions of a press under callgrind.
+BENCH_PACKAGES=(libbenchmark-dev xvfb valgrind)
 # The Windows cross build, its tests under wine on a private X display, the
 # packages (wixl and msitools) and their signatures.
 WINDOWS_PACKAGES=(cmake ninja-build qt6-base-dev nlohmann-json3-dev googletest

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSpacerItem>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -36,6 +37,7 @@ constexpr int COLUMN_GAP = 16;
 constexpr int NAME_WRAP = 270;
 constexpr int FIELD_CHARS = 48;
 constexpr int OUTPUT_LINES = 22;
+constexpr int WARNING_GAP = 6;
 
 // A field takes no more than the builder takes in one value.
 static_assert(ui::ENTRY_LIMIT == psgen::MAX_VALUE_LENGTH);
@@ -93,9 +95,11 @@ QWidget* Generator::build_task_column(QWidget* parent) {
         ui::named(ui::panel(parent, ui::Surface::ground), QStringLiteral("task_column"));
     QVBoxLayout* layout = ui::column_of(column);
 
-    detail = ui::named(ui::panel(column, ui::Surface::ground), QStringLiteral("detail"));
-    ui::column_of(detail);
-    params = ui::named(ui::panel(column, ui::Surface::ground), QStringLiteral("params"));
+    detail = ui::named(new TaskPane(column), QStringLiteral("detail"));
+    ui::set_surface(detail, ui::Surface::ground);
+    build_detail_lines();
+    params = ui::named(new TaskPane(column), QStringLiteral("params"));
+    ui::set_surface(params, ui::Surface::ground);
     ui::column_of(params);
 
     layout->addWidget(detail);
@@ -179,64 +183,104 @@ void Generator::select(const psgen::TemplateSummary& t) {
     current = t;
     for (std::size_t i = 0; i < cards_.size(); ++i)
         cards_[i]->set_current(templates[i].id == t.id);
-    // The panes are rebuilt hidden and shown again with all their new widgets
-    // at once: a widget added to a shown pane is shown on its own later, and
-    // each such show lays the window out again.
-    detail->hide();
-    params->hide();
-    ui::clear_container(detail);
-    ui::clear_container(params);
-    fields.clear();
     fill_detail(t);
     fill_params(t);
-    detail->show();
-    params->show();
     show_output(QString());
+    // Laid out now, panes first, so that the output box gets its new size
+    // before it is given a script, and the loop paints the column once.
+    detail->layout()->activate();
+    params->layout()->activate();
+    detail->parentWidget()->layout()->activate();
+}
+
+// The lines of the detail pane, every one anchored left; their texts come
+// with each task.
+void Generator::build_detail_lines() {
+    QVBoxLayout* layout = ui::column_of(detail);
+    const auto line = [this, layout](ui::MeasuredLabel* label, std::string_view colour,
+                                     const theme::Font& font, const QString& name) {
+        layout->addWidget(
+            ui::named(ui::painted_label(label, QString(), colour, theme::GROUND, font), name));
+        return label;
+    };
+    heading_ = line(new ui::OneLineLabel(detail), theme::INK, ui::heading_font(12),
+                    QStringLiteral("task_heading"));
+    layout->addSpacing(4);
+    // Cut where the pane ends, with an ellipsis.
+    why_ =
+        line(new ui::EllipsisLabel(detail), theme::INK_2, theme::FONT, QStringLiteral("task_why"));
+    layout->addSpacing(4);
+    needs_ = line(new ui::OneLineLabel(detail), theme::INK_3, theme::MONO_S,
+                  QStringLiteral("task_needs"));
+    // The safety warning must stay readable in a narrow window: it wraps
+    // instead of being cut off at the pane's edge. The gap above it is
+    // there only while it is.
+    warning_gap_ = new QSpacerItem(0, WARNING_GAP, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    layout->addItem(warning_gap_);
+    warning_ = line(new ui::WrappingLabel(detail), theme::AMBER, theme::FONT_SUB,
+                    QStringLiteral("task_warning"));
+    warning_->setText(texts::warning());
 }
 
 void Generator::fill_detail(const psgen::TemplateSummary& t) {
-    QVBoxLayout* layout = ui::column_of(detail);
-
-    layout->addWidget(ui::named(ui::painted_label(new ui::OneLineLabel(detail), qtext(t.name),
-                                                  theme::INK, theme::GROUND, ui::heading_font(12)),
-                                QStringLiteral("task_heading")));
-    layout->addSpacing(4);
-    // Cut where the pane ends, with an ellipsis; the whole text is a hover
-    // and a screen reader away.
+    heading_->setText(qtext(t.name));
     const QString why = qtext(psgen::why_as_one_line(t.why));
-    auto* why_label = ui::named(ui::painted_label(new ui::EllipsisLabel(detail), why, theme::INK_2,
-                                                  theme::GROUND, theme::FONT),
-                                QStringLiteral("task_why"));
-    why_label->setToolTip(why);
-    why_label->setAccessibleDescription(why);
-    layout->addWidget(why_label);
-    layout->addSpacing(4);
-    layout->addWidget(ui::named(ui::painted_label(new ui::OneLineLabel(detail),
-                                                  texts::requirement(qtext(t.needs)), theme::INK_3,
-                                                  theme::GROUND, theme::MONO_S),
-                                QStringLiteral("task_needs")));
-
-    if (t.destructive) {
-        // The safety warning must stay readable in a narrow window: it wraps
-        // instead of being cut off at the pane's edge.
-        layout->addSpacing(6);
-        layout->addWidget(
-            ui::named(ui::painted_label(new ui::WrappingLabel(detail), texts::warning(),
-                                        theme::AMBER, theme::GROUND, theme::FONT_SUB),
-                      QStringLiteral("task_warning")));
-    }
+    why_->setText(why);
+    // The whole text, where the line is cut, is a hover and a screen reader away.
+    why_->setToolTip(why);
+    why_->setAccessibleDescription(why);
+    needs_->setText(texts::requirement(qtext(t.needs)));
+    if (warning_->isVisibleTo(detail) == t.destructive) return;
+    warning_gap_->changeSize(0, t.destructive ? WARNING_GAP : 0, QSizePolicy::Minimum,
+                             QSizePolicy::Fixed);
+    warning_->setVisible(t.destructive);
+    detail->layout()->invalidate();
+    detail->shown_children_changed();
 }
 
+// The rows of the parameter pane are kept from task to task: the first as
+// many as the task has parameters show them, with their examples, and the
+// rest are hidden. A row is made only when a task has more parameters than
+// any before it.
 void Generator::fill_params(const psgen::TemplateSummary& t) {
-    for (const psgen::TemplateParam& param : t.params) {
-        QLineEdit* input =
-            ui::field(params, qtext(param.label), qtext(param.example.value_or("")), FIELD_CHARS);
-        input->setObjectName(QStringLiteral("field_") + qtext(param.name));
-        QObject::connect(input, &QLineEdit::inputRejected, input,
-                         [this] { app.say(texts::too_long_for_a_field(), theme::BAD); });
-        fields[param.name] = input;
+    const bool rows_change = shown_rows_ != t.params.size();
+    // Rows are shown inside the hidden pane, which is then shown once: each
+    // widget shown on its own asks the window system where the pointer is,
+    // and waits for the answer. Hiding asks nothing.
+    const bool rows_appear = t.params.size() > shown_rows_;
+    while (rows_.size() < t.params.size())
+        rows_.push_back(new_field_row());
+    if (rows_appear) params->hide();
+    fields.clear();
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const FieldRow& row = rows_[i];
+        const bool used = i < t.params.size();
+        if (used) {
+            const psgen::TemplateParam& param = t.params[i];
+            const QString caption = qtext(param.label);
+            row.caption->setText(caption);
+            row.input->setAccessibleName(caption); // a screen reader names the input by its caption
+            row.input->setObjectName(QStringLiteral("field_") + qtext(param.name));
+            row.input->setText(qtext(param.example.value_or(""))); // and forgets its undo steps
+            fields[param.name] = row.input;
+        }
+        row.caption->setVisible(used);
+        row.input->setVisible(used);
     }
+    shown_rows_ = t.params.size();
     place_fields_in_tab_order();
+    if (rows_appear) params->show();
+    if (rows_change) params->shown_children_changed();
+}
+
+Generator::FieldRow Generator::new_field_row() {
+    QLineEdit* input = ui::field(params, QString(), QString(), FIELD_CHARS);
+    QObject::connect(input, &QLineEdit::inputRejected, input,
+                     [this] { app.say(texts::too_long_for_a_field(), theme::BAD); });
+    // `field` puts the caption right above the input.
+    QLayout* layout = params->layout();
+    auto* caption = static_cast<QLabel*>(layout->itemAt(layout->indexOf(input) - 1)->widget());
+    return {caption, input};
 }
 
 // Right after the picker, in declaration order.
@@ -262,7 +306,8 @@ void Generator::report(const psgen::InputError& error) {
         const auto field = fields.find(name);
         if (!first && field != fields.end()) first = field->second;
     }
-    app.say(texts::input_problem(error.problem(), labels), theme::BAD);
+    app.say(texts::input_problem(error.problem(), labels), theme::BAD,
+            ui::App::Redraw::with_the_window);
     if (first) first->setFocus(Qt::OtherFocusReason);
 }
 
@@ -289,11 +334,12 @@ void Generator::generate() {
     } catch (const psgen::InputError& error) {
         report(error);
     } catch (const std::bad_alloc&) {
-        app.say(texts::out_of_memory(), theme::BAD);
+        app.say(texts::out_of_memory(), theme::BAD, ui::App::Redraw::with_the_window);
     } catch (const std::exception& error) {
-        app.say(texts::could_not_build(QString::fromUtf8(error.what())), theme::BAD);
+        app.say(texts::could_not_build(QString::fromUtf8(error.what())), theme::BAD,
+                ui::App::Redraw::with_the_window);
     } catch (...) {
-        app.say(texts::could_not_build(), theme::BAD);
+        app.say(texts::could_not_build(), theme::BAD, ui::App::Redraw::with_the_window);
     }
 }
 
@@ -310,7 +356,9 @@ void Generator::build_and_show() {
         show_output(QString()); // the box holds no part of a script
         throw;
     }
-    app.say(texts::generated(lines), theme::GOOD);
+    // Back in the event loop at once: the message is painted in the same
+    // pass as the script.
+    app.say(texts::generated(lines), theme::GOOD, ui::App::Redraw::with_the_window);
 }
 
 QString Generator::_script() const {

@@ -13,12 +13,15 @@
 
 #include <QString>
 
+#include "apps/powershell/task_pane.h"
 #include "tvbase/psgen/psgen.h"
 #include "tvbase/ui/ui.h"
 
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QSpacerItem;
 class QWidget;
 
 namespace tarnvale::powershell {
@@ -35,15 +38,16 @@ class Generator {
     std::vector<tvbase::psgen::TemplateSummary> templates; // catalogue order
     std::optional<tvbase::psgen::TemplateSummary> current;
     std::map<std::string, QLineEdit*, std::less<>> fields; // parameter name -> input
-    QWidget* detail = nullptr;                             // heading, description, ...
-    QWidget* params = nullptr;                             // the captioned inputs
+    TaskPane* detail = nullptr;                            // heading, description, ...
+    TaskPane* params = nullptr;                            // the captioned inputs
     QPlainTextEdit* out = nullptr;                         // the script, read-only
     // Builds the script of a template id with the values: psgen::build. A
     // test puts a failing one in to see how the window reports a failure.
     std::function<std::string(std::string_view, const tvbase::psgen::Values&)> builder;
 
-    // Makes `t` the current task: rebuilds the detail and parameter panes from
-    // it and empties the output box. The status line is left as it was.
+    // Makes `t` the current task: refills the detail and parameter panes
+    // from it, each field with its example, and empties the output box. The
+    // status line is left as it was.
     void select(const tvbase::psgen::TemplateSummary& t);
 
     void generate();
@@ -60,14 +64,31 @@ class Generator {
     QWidget* build_picker_column(QWidget* parent);
     QWidget* build_task_column(QWidget* parent);
     QWidget* build_button_row(QWidget* parent);
+    struct FieldRow {
+        QLabel* caption;
+        QLineEdit* input;
+    };
+    void build_detail_lines();
     void fill_detail(const tvbase::psgen::TemplateSummary& t);
     void fill_params(const tvbase::psgen::TemplateSummary& t);
+    FieldRow new_field_row();
     void show_output(const QString& text);
     void place_fields_in_tab_order();
     void build_and_show();
     void report(const tvbase::psgen::InputError& error);
 
     std::vector<TaskCard*> cards_; // the picker's cards, in catalogue order
+
+    // The detail pane's lines and the parameter pane's rows, refilled at
+    // every selection; the first shown_rows_ rows show the current task's
+    // fields.
+    QLabel* heading_ = nullptr;
+    QLabel* why_ = nullptr;
+    QLabel* needs_ = nullptr;
+    QSpacerItem* warning_gap_ = nullptr;
+    QLabel* warning_ = nullptr;
+    std::vector<FieldRow> rows_;
+    std::size_t shown_rows_ = 0;
 
     // The script as built, and the box's own form of it: where a value holds
     // a no-break space, a line or paragraph separator or a lone carriage

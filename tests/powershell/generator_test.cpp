@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -221,6 +222,21 @@ QColor status_colour(const Generator& g) {
     return text_colour(g.app.status);
 }
 
+// Whether the widget is there and in view.
+bool showing(const QWidget* widget) {
+    return widget && widget->isVisible();
+}
+
+// The inputs the parameter pane shows, top to bottom.
+QList<QLineEdit*> shown_inputs(const Generator& g) {
+    QList<QLineEdit*> inputs;
+    for (QLineEdit* input : g.params->findChildren<QLineEdit*>())
+        if (input->isVisible()) inputs.append(input);
+    std::sort(inputs.begin(), inputs.end(),
+              [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
+    return inputs;
+}
+
 // The generated script of the current task, as the output box shows it.
 QString shown(const Generator& g) {
     return g.out->toPlainText();
@@ -365,6 +381,39 @@ QList<QWidget*> tab_round(const Generator& g, Qt::KeyboardModifiers modifiers = 
         stops.append(focused());
     }
     return stops;
+}
+
+// The widgets of one window that are painted while it exists.
+class PaintLog : public QObject {
+  public:
+    explicit PaintLog(const QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    ~PaintLog() override { qApp->removeEventFilter(this); }
+    PaintLog(const PaintLog&) = delete;
+    PaintLog& operator=(const PaintLog&) = delete;
+
+    bool painted(const QWidget* widget) const { return painted_.contains(widget); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            const auto* widget = static_cast<QWidget*>(watched);
+            if (widget->window() == window_) painted_.insert(widget);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    const QWidget* window_;
+    QSet<const QWidget*> painted_;
+};
+
+// What a screen reader reads out of a pane, child by child.
+QStringList heard_in(QWidget* pane) {
+    QAccessibleInterface* read = accessible(pane);
+    QStringList names;
+    for (int i = 0; i < read->childCount(); ++i)
+        names.append(read->child(i)->text(QAccessible::Name));
+    return names;
 }
 
 QString name_of(const QWidget* widget) {
@@ -584,43 +633,139 @@ class GeneratorTest : public QObject {
         QCOMPARE(g->current->id, std::string("disable-inactive-users"));
     }
 
+    // A task without parameters and without the warning shows neither, and
+    // neither is there for the keyboard or a screen reader: no field is in
+    // view, none is a Tab stop, the panes read out nothing more.
     void a_read_only_task_has_no_fields_and_no_warning() {
-        auto g = open_window();
+        ScreenReader reader;
+        auto g = open_active_window();
         QVERIFY(g);
         QVERIFY(press_card(*g, QStringLiteral("password-never-expires")));
         QCOMPARE(detail_line(*g, "task_heading")->text(),
                  QStringLiteral("Accounts whose password never expires"));
-        QVERIFY(!detail_line(*g, "task_warning"));
+        QVERIFY(!showing(detail_line(*g, "task_warning")));
+        QLabel* needs = detail_line(*g, "task_needs");
+        QCOMPARE(g->detail->height(), needs->geometry().bottom() + 1); // no room kept for it
+        QCOMPARE(heard_in(g->detail),
+                 (QStringList{detail_line(*g, "task_heading")->text(),
+                              detail_line(*g, "task_why")->text(), needs->text()}));
         QVERIFY(g->fields.empty());
-        QVERIFY(g->params->findChildren<QLineEdit*>().isEmpty());
+        QVERIFY(shown_inputs(*g).isEmpty());
+        QCOMPARE(heard_in(g->params), QStringList{});
+        const QStringList stops = names_of(tab_round(*g));
+        QCOMPARE(stops.mid(0, 2), (QStringList{"picker_card", "generate"}));
     }
 
-    void selecting_rebuilds_the_fields_and_empties_the_output_data() {
+    void selecting_refills_the_fields_and_empties_the_output_data() {
         QTest::addColumn<QString>("id");
-        QTest::newRow("the same card") << "disable-inactive-users";
-        QTest::newRow("another card") << "stale-computers";
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("the same card") << "disable-inactive-users"
+                                       << QStringList{"Inactive for at least (days)",
+                                                      "Search under OU (blank for whole domain)"}
+                                       << QStringList{"90", "OU=Staff,DC=example,DC=com"};
+        QTest::newRow("another card")
+            << "stale-computers" << QStringList{"No contact for (days)"} << QStringList{"180"};
     }
 
-    void selecting_rebuilds_the_fields_and_empties_the_output() {
+    // What the user typed is gone: each field the task has shows its
+    // example, undo included, captioned and named as the task says, and no
+    // other field is seen, heard or reached by Tab.
+    void selecting_refills_the_fields_and_empties_the_output() {
         QFETCH(QString, id);
-        auto g = open_window();
+        QFETCH(QStringList, captions);
+        QFETCH(QStringList, values);
+        ScreenReader reader;
+        auto g = open_active_window();
         QVERIFY(g);
         set_field(*g, "days", QStringLiteral("30"));
         click(*g, "generate");
         QVERIFY(!shown(*g).isEmpty());
         const QString generated = status(*g);
-        QPointer<QLineEdit> old_days = g->fields.at("days");
 
         QVERIFY(press_card(*g, id));
         QCOMPARE(g->current->id, id.toStdString());
-        QVERIFY(old_days.isNull());
         QVERIFY(shown(*g).isEmpty());
-        const bool same = id == QStringLiteral("disable-inactive-users");
-        QCOMPARE(g->fields.at("days")->text(), same ? QStringLiteral("90") : QStringLiteral("180"));
-        QCOMPARE(g->fields.size(), same ? std::size_t(2) : std::size_t(1));
-        QCOMPARE(g->params->findChildren<QLineEdit*>().size(), qsizetype(g->fields.size()));
+        const QList<QLineEdit*> inputs = shown_inputs(*g);
+        QStringList seen_values;
+        QStringList heard_captions;
+        QStringList heard_pane;
+        for (QLineEdit* input : inputs) {
+            seen_values.append(input->text());
+            heard_captions.append(accessible(input)->text(QAccessible::Name));
+        }
+        for (const QString& caption : captions)
+            heard_pane << caption << caption; // the caption, then its input
+        QCOMPARE(seen_values, values);
+        QCOMPARE(heard_captions, captions);
+        QCOMPARE(heard_in(g->params), heard_pane);
+        QCOMPARE(g->fields.size(), std::size_t(captions.size()));
+        QCOMPARE(g->fields.at("days"), inputs.front());
+
+        const QList<QWidget*> stops = tab_round(*g);
+        QCOMPARE(stops.mid(1, inputs.size()), (QList<QWidget*>(inputs.begin(), inputs.end())));
+        QCOMPARE(name_of(stops.at(inputs.size() + 1)), QStringLiteral("generate"));
+        QLineEdit* days = g->fields.at("days");
+        days->setFocus();
+        QTest::keyClick(days, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(days->text(), values.front());
+
         QCOMPARE(status(*g), generated);
         QCOMPARE(status_colour(*g), colour(theme::GOOD));
+    }
+
+    // A screen reader that knows the panes is told when the lines and
+    // fields they show change, and not when only their texts do.
+    void a_screen_reader_hears_when_the_panes_change() {
+        ScreenReader reader;
+        auto g = open_active_window();
+        QVERIFY(g);
+        // From the first task (the warning, two fields): each press, and
+        // whether the detail and the parameter pane then show other widgets.
+        const struct {
+            const char* id;
+            bool detail_changes;
+            bool params_change;
+        } presses[] = {
+            {"password-never-expires", true, true}, // no warning, no fields
+            {"stale-computers", true, true},        // the warning, one field
+            {"force-password-change", false, false},
+            {"force-password-change", false, false},
+        };
+        for (const auto& step : presses) {
+            ScreenReader::events().clear();
+            QVERIFY(press_card(*g, QString::fromLatin1(step.id)));
+            QCOMPARE(ScreenReader::of(g->detail, QAccessible::ObjectReorder).size(),
+                     step.detail_changes ? 1 : 0);
+            QCOMPARE(ScreenReader::of(g->params, QAccessible::ObjectReorder).size(),
+                     step.params_change ? 1 : 0);
+        }
+    }
+
+    // A press on a card and then on Generate paints what changed: the
+    // task's lines and fields, the script, the status line. What stays as
+    // it was and where it was, the picker, the buttons and the link, is not
+    // painted again.
+    void a_press_repaints_only_what_changed() {
+        auto g = open_window();
+        QVERIFY(g);
+        // Like the first task, it has two fields and the warning, so nothing
+        // below the fields moves.
+        const auto& task = g->templates.at(
+            static_cast<std::size_t>(index_of(QStringLiteral("remove-from-all-groups"))));
+        QCOMPARE(task.params.size(), g->current->params.size());
+        QCOMPARE(task.destructive, g->current->destructive);
+        const PaintLog log(g->app.root);
+        g->select(task);
+        g->generate();
+        QTRY_VERIFY(log.painted(g->out->viewport()));
+        QVERIFY(log.painted(g->app.status));
+        QVERIFY(log.painted(detail_line(*g, "task_heading")));
+        QList<QWidget*> unchanged{button(*g, "generate"), button(*g, "copy"), button(*g, "save"),
+                                  g->app.link, picker_canvas(*g)->viewport()};
+        unchanged += picker_canvas(*g)->widget()->findChildren<QWidget*>();
+        for (const QWidget* widget : unchanged)
+            QVERIFY2(!log.painted(widget), qPrintable(name_of(widget)));
     }
 
     void a_failed_generate_message_outlasts_a_selection() {

@@ -85,6 +85,19 @@ bool window_shows_colour_in(QWidget* window, const QRect& area, const QColor& wa
     return false;
 }
 
+// Counts the paint events one widget is given.
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // A widget that counts the left presses it is given, and like a plain
 // widget passes every press on to its parent.
 class PressCounter : public QWidget {
@@ -423,6 +436,23 @@ class AppTest : public QObject {
                 std::string_view("#FFFFFF"));
         QCOMPARE(app.status->width(), app.status->sizeHint().width());
         QVERIFY(window_shows_colour_in(app.root, text_rect(app.status), white));
+    }
+
+    // A caller that goes back to the event loop at once has its message
+    // laid out and painted there, in the window's one pass, and not before.
+    void said_with_the_window_the_loop_paints_it() {
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+        QVERIFY(QTest::qWaitForWindowExposed(app.root));
+        QTRY_VERIFY(!app.root->screen()->grabWindow(app.root->winId()).isNull());
+        const auto* counter = new PaintCounter(app.status);
+        const QColor white(Qt::white);
+        const QString message =
+            QStringLiteral("Generated 35 lines. ") + QString(20, QLatin1Char('W'));
+        app.say(message, std::string_view("#FFFFFF"), ui::App::Redraw::with_the_window);
+        QCOMPARE(app.status->text(), message);
+        QCOMPARE(counter->paints, 0);
+        QTRY_VERIFY(window_shows_colour_in(app.root, text_rect(app.status), white));
+        QCOMPARE(app.status->width(), app.status->sizeHint().width());
     }
 
     // A shorter message at once leaves nothing of the longer one beside it.

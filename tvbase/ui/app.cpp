@@ -529,10 +529,11 @@ App::~App() {
     delete root;
 }
 
-void App::say(const QString& text, std::string_view colour) {
+void App::say(const QString& text, std::string_view colour, Redraw redraw) {
     status->setText(text);
     announce(status, text);
     style::set_text_colour(status, qcolour(colour.empty() ? theme::INK_3 : colour));
+    if (redraw == Redraw::with_the_window) return;
     // Lay out and paint the status line now, without handling input or other
     // posted work, so that the message shows even if the caller keeps the UI
     // thread busy. The rest of the window is painted when the loop next runs.

@@ -81,10 +81,14 @@ class App {
     QLabel* version = nullptr;     // the program's version, left of the link
     QLabel* link = nullptr;        // the web site link at the right of the footer; a Tab stop
 
-    // Shows `text` on the status line in `colour` (INK_3 when empty) and
-    // redraws the status line at once, before returning to the caller.
+    // Shows `text` on the status line in `colour` (INK_3 when empty) and,
+    // unless told otherwise, redraws the status line at once, before
+    // returning to the caller, who may stay busy for a while. A caller that
+    // returns to the event loop straight away says it with the window, which
+    // then lays out and paints the message together with its own changes.
     // Screen readers are told of every message, a repeated one too.
-    void say(const QString& text, std::string_view colour = {});
+    enum class Redraw { now, with_the_window };
+    void say(const QString& text, std::string_view colour = {}, Redraw redraw = Redraw::now);
     // Adds a label in `colour` to the right of the earlier badges.
     QLabel* badge(const QString& text, std::string_view colour);
 

@@ -127,8 +127,16 @@ void MeasuredLabel::paint_text_item(QPainter& painter) const {
     flags |= direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft;
     QStyleOption option;
     option.initFrom(this);
-    style()->drawItemText(&painter, contentsRect(), flags, option.palette, isEnabled(), text(),
-                          foregroundRole());
+    style()->drawItemText(&painter, contentsRect(), flags, option.palette, isEnabled(),
+                          painted_text(), foregroundRole());
+}
+
+QString MeasuredLabel::painted_text() const {
+    return text();
+}
+
+void MeasuredLabel::paint_unrecorded(QPaintEvent* event) {
+    QLabel::paintEvent(event);
 }
 
 std::unique_ptr<QPixmap> MeasuredLabel::painted_alone() const {
@@ -151,7 +159,7 @@ void MeasuredLabel::paintEvent(QPaintEvent* event) {
     const qreal ratio = devicePixelRatioF();
     const bool whole_ratio = ratio == std::floor(ratio);
     if (!whole_ratio || !paints_one_text_item() || size().isEmpty()) {
-        QLabel::paintEvent(event);
+        paint_unrecorded(event);
         return;
     }
     const PaintKey key = paint_key();
@@ -159,14 +167,14 @@ void MeasuredLabel::paintEvent(QPaintEvent* event) {
     if (!painted) {
         std::unique_ptr<QPixmap> made = painted_alone();
         if (!made) {
-            QLabel::paintEvent(event);
+            paint_unrecorded(event);
             return;
         }
         const qsizetype kib =
             qsizetype{made->width()} * made->height() * made->depth() / 8 / 1024 + 1;
         painted = made.get();
         if (!painted_labels().insert(key, made.release(), kib)) {
-            QLabel::paintEvent(event); // larger than the whole record
+            paint_unrecorded(event); // larger than the whole record
             return;
         }
     }
@@ -208,10 +216,16 @@ QString EllipsisLabel::shown_text() const {
     return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
 }
 
-void EllipsisLabel::paintEvent(QPaintEvent* event) {
+// The cut text is painted from the shared record like any other: where it
+// is cut follows from the text, the font and the width alone.
+QString EllipsisLabel::painted_text() const {
+    return shown_text();
+}
+
+void EllipsisLabel::paint_unrecorded(QPaintEvent* event) {
     const QString shown = shown_text();
     if (shown == text()) {
-        OneLineLabel::paintEvent(event);
+        OneLineLabel::paint_unrecorded(event);
         return;
     }
     QPainter painter(this);

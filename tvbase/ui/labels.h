@@ -31,6 +31,11 @@ class MeasuredLabel : public QLabel {
     // Paints the label as QLabel does, from the shared record where a label
     // of the same text, look and size was painted before.
     void paintEvent(QPaintEvent* event) override;
+    // The text the label paints: all of it, unless a kind of label shows a
+    // part. It depends on nothing but the record's key (text, font, size).
+    virtual QString painted_text() const;
+    // Paints the label where the shared record cannot: as QLabel does.
+    virtual void paint_unrecorded(QPaintEvent* event);
 
     // QLabel's height for `width`, from the shared record where the same
     // font, wrapping, alignment, margins, width and text were measured before.
@@ -99,7 +104,8 @@ class EllipsisLabel : public OneLineLabel {
     QString shown_text() const;
 
   protected:
-    void paintEvent(QPaintEvent* event) override;
+    QString painted_text() const override;
+    void paint_unrecorded(QPaintEvent* event) override;
 };
 
 // A plain-text label that wraps between words at the width its layout gives it.
