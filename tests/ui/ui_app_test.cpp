@@ -582,9 +582,12 @@ class AppTest : public QObject {
         ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
         app.root->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(app.root));
-        // The link is the only Tab stop of an empty window.
+        // The link is the only Tab stop of an empty window. The focus is read
+        // from the window, not the application: under wine the window may
+        // lose activation between tests, and keys go to the window's focus
+        // widget all the same.
         QTest::keyClick(app.root->windowHandle(), Qt::Key_Tab);
-        QTRY_COMPARE(QApplication::focusWidget(), app.link);
+        QTRY_COMPARE(app.root->focusWidget(), app.link);
         const QUrl site(text_of(theme::SITE));
         opened.clear();
         QDesktopServices::setUrlHandler(site.scheme(), this, "open_url");
