@@ -3,7 +3,7 @@
 // and save_json of the 10 MB document through a file. The fitted complexity
 // shows how the cost grows with size.
 
-#include "tvbase/tvbase.h"
+#include "tvbase/core/json.h"
 
 #include <benchmark/benchmark.h>
 

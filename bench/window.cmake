@@ -3,12 +3,12 @@
 # for every template beside a bare text area given the same script.
 # Both run on a display (scripts/bench.sh gives them a private one).
 add_executable(startup_harness ${CMAKE_CURRENT_LIST_DIR}/startup_harness.cpp)
-target_link_libraries(startup_harness PRIVATE tvbase_powershell tv_warnings)
+target_link_libraries(startup_harness PRIVATE powershell_window tv_warnings)
 add_executable(startup_bench ${CMAKE_CURRENT_LIST_DIR}/startup_bench.cpp)
 target_link_libraries(startup_bench PRIVATE tv_warnings)
 add_dependencies(startup_bench startup_harness)
 add_executable(latency_bench ${CMAKE_CURRENT_LIST_DIR}/latency_bench.cpp)
-target_link_libraries(latency_bench PRIVATE tvbase_powershell tv_warnings)
+target_link_libraries(latency_bench PRIVATE powershell_window tv_warnings)
 # It counts the round trips to the X server by defining the two functions
 # they end in; exported, its definitions are the ones Qt's plugin calls.
 set_target_properties(latency_bench PROPERTIES ENABLE_EXPORTS ON)

@@ -2,7 +2,7 @@
 // and read back to the same text, so the writer is exercised on every
 // document the reader can produce.
 
-#include "tvbase/tvbase.h"
+#include "tvbase/core/json.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -20,7 +20,7 @@
 
 #include "apps/powershell/task_card.h"
 #include "apps/powershell/texts.h"
-#include "tvbase/files.h"
+#include "tvbase/core/files.h"
 
 namespace tarnvale::powershell {
 

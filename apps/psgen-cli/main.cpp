@@ -3,9 +3,9 @@
 // files; like the window, it never runs a script.
 
 #include "apps/psgen-cli/console.h"
-#include "tvbase/files.h"
+#include "tvbase/core/files.h"
+#include "tvbase/core/utf8.h"
 #include "tvbase/psgen/psgen.h"
-#include "tvbase/utf8.h"
 #include "tvbase/version.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 
 #include "support.h"
 
-#include "tvbase/files.h"
+#include "tvbase/core/files.h"
 
 #include <map>
 #include <vector>

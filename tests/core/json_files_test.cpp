@@ -4,7 +4,7 @@
 #include "support.h"
 #include "tests/shared/file_size_cap.h"
 
-#include "tvbase/files.h"
+#include "tvbase/core/files.h"
 
 #include <limits>
 #include <vector>

@@ -3,7 +3,8 @@
 
 #include "support.h"
 
-#include "tvbase/files.h"
+#include "tvbase/core/files.h"
+#include "tvbase/core/store.h"
 
 namespace {
 

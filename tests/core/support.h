@@ -3,7 +3,7 @@
 // Helpers shared by the root module's tests: structural document comparison,
 // scratch directories and environment variables that are put back.
 
-#include "tvbase/tvbase.h"
+#include "tvbase/core/json.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +22,6 @@
 #include <string>
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 #else
 #include <csignal>

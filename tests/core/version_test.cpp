@@ -1,4 +1,4 @@
-#include "tvbase/tvbase.h"
+#include "tvbase/version.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "tvbase/psgen/psgen.h"
 
+#include "tvbase/core/utf8.h"
 #include "tvbase/site.h"
-#include "tvbase/utf8.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "tvbase/psgen/psgen.h"
 
-#include "tvbase/utf8.h"
+#include "tvbase/core/utf8.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "tvbase/tvbase.h"
+#include "tvbase/core/store.h"
 #include "tvbase/ui/app.h"
 
 namespace tvbase::ui {

@@ -1,19 +1,13 @@
 // The per-user data directory of a product.
 
-#include "tvbase/files.h"
-#include "tvbase/tvbase.h"
+#include "tvbase/core/store.h"
+#include "tvbase/core/files.h"
 
 #include <cstdlib>
 #include <string>
 #include <system_error>
 
 #ifdef _WIN32
-#ifndef NOMINMAX // MinGW's C++ library defines it already
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 #else
 #include <pwd.h>

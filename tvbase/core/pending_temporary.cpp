@@ -1,17 +1,11 @@
-#include "tvbase/pending_temporary.h"
+#include "tvbase/core/pending_temporary.h"
 
-#include "tvbase/files.h"
+#include "tvbase/core/files.h"
 
 #include <atomic>
 #include <string>
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 #else
 #include <climits>

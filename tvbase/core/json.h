@@ -1,7 +1,7 @@
 #pragma once
 
-// The kit's root module: its version, the per-user data directory and JSON
-// documents that a failed write never leaves half-written.
+// JSON documents: read, written, and kept in files that a failed write never
+// leaves half-written.
 
 #include <cstddef>
 #include <filesystem>
@@ -11,8 +11,6 @@
 #include <string_view>
 
 #include <nlohmann/json.hpp>
-
-#include "tvbase/version.h"
 
 namespace tvbase {
 
@@ -28,10 +26,6 @@ class JsonError : public std::runtime_error {
 // is read, so that every written document reads back and no input can
 // exhaust the stack.
 inline constexpr int MAX_JSON_DEPTH = 512;
-
-// The product's data directory (APPDATA, else home; then "Tarnvale"/product),
-// created with its parents. Throws std::filesystem::filesystem_error.
-std::filesystem::path store(std::string_view product);
 
 // load_json reads no file longer than this; the kit's documents are small,
 // and a file beyond it is taken as not a document.

@@ -3,8 +3,8 @@
 // refuse, and because the rules for a byte-order mark, repeated keys and
 // nesting depth are this module's own.
 
-#include "tvbase/tvbase.h"
-#include "tvbase/utf8.h"
+#include "tvbase/core/json.h"
+#include "tvbase/core/utf8.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "tvbase/files.h"
+#include "tvbase/core/files.h"
 
-#include "tvbase/pending_temporary.h"
+#include "tvbase/core/pending_temporary.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,12 +12,6 @@
 #include <utility>
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 #else
 #include <cerrno>

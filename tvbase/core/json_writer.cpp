@@ -1,8 +1,8 @@
 // The document's file form. nlohmann's own dump differs from it (NaN, the
 // float forms, line ends), so the text is built here.
 
-#include "tvbase/tvbase.h"
-#include "tvbase/utf8.h"
+#include "tvbase/core/json.h"
+#include "tvbase/core/utf8.h"
 
 #include <charconv>
 #include <cmath>

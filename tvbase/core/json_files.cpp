@@ -1,8 +1,8 @@
 // JSON documents on disk: reading never fails, writing never leaves a
 // half-written document behind.
 
-#include "tvbase/files.h"
-#include "tvbase/tvbase.h"
+#include "tvbase/core/files.h"
+#include "tvbase/core/json.h"
 
 #include <string>
 #include <system_error>
