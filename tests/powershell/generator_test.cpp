@@ -41,8 +41,8 @@
 #endif
 
 #include "apps/powershell/generator.h"
+#include "tests/shared/catalogue_manifest.h"
 #include "tests/shared/file_size_cap.h"
-#include "tests/shared/line_feeds.h"
 #include "tests/ui/accessibility.h"
 #include "tvbase/psgen/psgen.h"
 #include "tvbase/theme/theme.h"
@@ -60,29 +60,10 @@ const QString GENERATE_FIRST = QStringLiteral("Generate it first.");
 const QString WARNING = QStringLiteral("This one changes things. It is generated with -WhatIf on, "
                                        "so the first run only reports what it would do.");
 
-// The catalogue as the picker must show it: id, name, whether it changes
-// things. The line feeds of each script are in tests/shared/line_feeds.h.
-struct Task {
-    const char* id;
-    const char* name;
-    bool changes;
-};
-const Task CATALOGUE[] = {
-    {"disable-inactive-users", "Disable inactive AD users", true},
-    {"export-group-membership", "Export every group membership", false},
-    {"mailbox-permissions", "Mailbox permissions report", false},
-    {"stale-computers", "Find and disable stale computer accounts", true},
-    {"large-mailboxes", "Mailbox size report", false},
-    {"password-never-expires", "Accounts whose password never expires", false},
-    {"local-admins", "Audit local administrators across machines", false},
-    {"remove-from-all-groups", "Remove one user from every group", true},
-    {"export-users", "Export all AD users to CSV", false},
-    {"m365-licences", "Microsoft 365 licence assignment report", false},
-    {"failed-logons", "Failed sign-in report from the security log", false},
-    {"find-files", "Find files by extension across a share", false},
-    {"force-password-change", "Force a password change at next sign-in", true},
-    {"empty-groups", "Find empty and unused groups", false},
-};
+// The catalogue as the picker must show it, in order: id, name, whether it
+// changes things, and the line feeds of each script.
+using shared_test::ManifestEntry;
+const std::vector<ManifestEntry>& CATALOGUE = shared_test::manifest();
 
 QColor colour(std::string_view name) {
     return ui::qcolour(name);
@@ -335,8 +316,8 @@ QWidget* focused() {
 }
 
 int index_of(const QString& id) {
-    for (std::size_t i = 0; i < std::size(CATALOGUE); ++i)
-        if (id == QString::fromLatin1(CATALOGUE[i].id)) return static_cast<int>(i);
+    for (std::size_t i = 0; i < CATALOGUE.size(); ++i)
+        if (id == QString::fromStdString(CATALOGUE[i].id)) return static_cast<int>(i);
     return -1;
 }
 
@@ -527,25 +508,26 @@ class GeneratorTest : public QObject {
         auto g = open_window();
         QVERIFY(g);
         const auto cards = g->app.root->findChildren<QFrame*>(QStringLiteral("picker_card"));
-        QCOMPARE(cards.size(), qsizetype(std::size(CATALOGUE)));
+        QCOMPARE(cards.size(), qsizetype(CATALOGUE.size()));
         int changing = 0;
         int previous_y = -1;
-        for (const Task& task : CATALOGUE) {
-            QFrame* card = card_of(*g, QString::fromLatin1(task.id));
-            QVERIFY2(card, task.id);
+        for (const ManifestEntry& task : CATALOGUE) {
+            QFrame* card = card_of(*g, QString::fromStdString(task.id));
+            QVERIFY2(card, task.id.c_str());
             QVERIFY2(card->y() > previous_y, "cards follow the catalogue's order");
             previous_y = card->y();
             QCOMPARE(card->cursor().shape(), Qt::PointingHandCursor);
             auto* name = card->findChild<QLabel*>(QStringLiteral("picker_card_name"));
             auto* tag = card->findChild<QLabel*>(QStringLiteral("picker_card_tag"));
-            QCOMPARE(name->text(), QString::fromUtf8(task.name));
+            QCOMPARE(name->text(), QString::fromStdString(task.name));
             QCOMPARE(text_colour(name), colour(theme::INK));
-            QCOMPARE(tag->text(), task.changes ? QStringLiteral("CHANGES THINGS")
-                                               : QStringLiteral("READS ONLY"));
-            QCOMPARE(text_colour(tag), colour(task.changes ? theme::AMBER : theme::GOOD));
+            QCOMPARE(tag->text(), task.destructive ? QStringLiteral("CHANGES THINGS")
+                                                   : QStringLiteral("READS ONLY"));
+            QCOMPARE(text_colour(tag), colour(task.destructive ? theme::AMBER : theme::GOOD));
             if (tag->text() == QStringLiteral("CHANGES THINGS")) ++changing;
         }
-        QCOMPARE(changing, 4);
+        QCOMPARE(changing, std::count_if(CATALOGUE.begin(), CATALOGUE.end(),
+                                         [](const ManifestEntry& t) { return t.destructive; }));
     }
 
     void a_long_name_wraps_inside_its_card() {
@@ -781,8 +763,9 @@ class GeneratorTest : public QObject {
     void generate_reports_the_line_count_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<int>("lines");
-        for (const shared_test::LineFeeds& expected : shared_test::LINE_FEEDS)
-            QTest::newRow(expected.id) << expected.id << static_cast<int>(expected.line_feeds);
+        for (const ManifestEntry& expected : CATALOGUE)
+            QTest::newRow(expected.id.c_str())
+                << QString::fromStdString(expected.id) << static_cast<int>(expected.line_feeds);
     }
 
     void generate_reports_the_line_count() {
@@ -1134,8 +1117,8 @@ class GeneratorTest : public QObject {
         QWidget* root = g->app.root;
         root->resize(880, 600);
         settle(root);
-        for (const Task& task : CATALOGUE) {
-            QVERIFY(press_card(*g, QString::fromLatin1(task.id)));
+        for (const ManifestEntry& task : CATALOGUE) {
+            QVERIFY(press_card(*g, QString::fromStdString(task.id)));
             QLabel* why = detail_line(*g, "task_why");
             QVERIFY(!why->text().contains(QLatin1Char('\n')));
             QVERIFY(!why->wordWrap());
@@ -1331,8 +1314,8 @@ class GeneratorTest : public QObject {
     // than the box, and takes the reader to the end of the widest line.
     void long_lines_scroll_sideways_data() {
         QTest::addColumn<QString>("id");
-        for (const Task& task : CATALOGUE)
-            QTest::newRow(task.id) << task.id;
+        for (const ManifestEntry& task : CATALOGUE)
+            QTest::newRow(task.id.c_str()) << QString::fromStdString(task.id);
     }
     void long_lines_scroll_sideways() {
         QFETCH(QString, id);
@@ -1427,8 +1410,9 @@ class GeneratorTest : public QObject {
         QTest::addColumn<int>("activation");
         const Qt::Key keys[] = {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter};
         int row = 0;
-        for (const Task& task : CATALOGUE)
-            QTest::newRow(task.id) << task.id << int(keys[row++ % 3]);
+        for (const ManifestEntry& task : CATALOGUE)
+            QTest::newRow(task.id.c_str())
+                << QString::fromStdString(task.id) << int(keys[row++ % 3]);
     }
 
     // Down moves the focus from card to card, scrolling each into view,
@@ -1445,8 +1429,8 @@ class GeneratorTest : public QObject {
             auto* card = qobject_cast<QFrame*>(focused());
             QVERIFY(card);
             QCOMPARE(card->property("template_id").toString(),
-                     QString::fromLatin1(CATALOGUE[i + 1].id));
-            QVERIFY2(wholly_visible(card), CATALOGUE[i + 1].id);
+                     QString::fromStdString(CATALOGUE[static_cast<std::size_t>(i + 1)].id));
+            QVERIFY2(wholly_visible(card), CATALOGUE[static_cast<std::size_t>(i + 1)].id.c_str());
             QCOMPARE(g->current->id, std::string("disable-inactive-users"));
         }
         QFrame* card = card_of(*g, id);
@@ -1739,14 +1723,14 @@ class GeneratorTest : public QObject {
             accessible(card_of(*g, QStringLiteral("export-users")))->parent();
         QCOMPARE(list->role(), QAccessible::List);
         QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Choose a task"));
-        QCOMPARE(list->childCount(), int(std::size(CATALOGUE)));
+        QCOMPARE(list->childCount(), int(CATALOGUE.size()));
         for (int i = 0; i < list->childCount(); ++i) {
-            const Task& task = CATALOGUE[i];
+            const ManifestEntry& task = CATALOGUE[static_cast<std::size_t>(i)];
             QAccessibleInterface* item = list->child(i);
-            QCOMPARE(item->object(), card_of(*g, QString::fromLatin1(task.id)));
+            QCOMPARE(item->object(), card_of(*g, QString::fromStdString(task.id)));
             QCOMPARE(item->role(), QAccessible::ListItem);
-            QCOMPARE(item->text(QAccessible::Name), QString::fromUtf8(task.name));
-            QCOMPARE(item->text(QAccessible::Description), task.changes
+            QCOMPARE(item->text(QAccessible::Name), QString::fromStdString(task.name));
+            QCOMPARE(item->text(QAccessible::Description), task.destructive
                                                                ? QStringLiteral("Changes things")
                                                                : QStringLiteral("Reads only"));
             QCOMPARE(item->childCount(), 0);
