@@ -41,9 +41,9 @@
 #endif
 
 #include "apps/powershell/generator.h"
+#include "tests/shared/accessibility.h"
 #include "tests/shared/catalogue_manifest.h"
 #include "tests/shared/file_size_cap.h"
-#include "tests/ui/accessibility.h"
 #include "tvbase/psgen/psgen.h"
 #include "tvbase/theme/theme.h"
 #include "tvbase/ui/focus_ring.h"
@@ -291,8 +291,8 @@ QString repeated_within(const QString& unit, qsizetype length) {
 
 // --- the keyboard and screen readers -------------------------------------------
 
-using ui_test::accessible;
-using ui_test::ScreenReader;
+using shared_test::accessible;
+using shared_test::ScreenReader;
 
 // A freshly opened window that has the keyboard, as a user's would.
 std::unique_ptr<Generator> open_active_window() {
