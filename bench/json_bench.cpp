@@ -72,7 +72,7 @@ std::size_t size_of(const benchmark::State& state) {
 }
 
 void report(benchmark::State& state, std::size_t bytes) {
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
     state.SetComplexityN(static_cast<std::int64_t>(bytes));
     state.counters["MB"] = static_cast<double>(bytes) / MB;
 }

@@ -8,6 +8,10 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${LINT_PACKAGES[@]}" \
     "${FUZZ_PACKAGES[@]}" libbenchmark-dev
+if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    echo "The checks read the files git tracks: run this in a git clone of the repository." >&2
+    exit 1
+fi
 
 echo "Formatting (clang-format)"
 if ! git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror; then

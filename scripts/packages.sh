@@ -1,7 +1,7 @@
 # Installs the Debian packages named in $@ that are not installed yet.
 # Sourced by the run and test scripts. As root it runs apt-get itself, as
-# another user through sudo; without sudo it names what is missing and the
-# command that installs it, and stops.
+# another user through sudo; where sudo is missing or refuses this user it
+# names what is missing and the command that installs it, and stops.
 install_missing() {
     local missing=()
     for package in "$@"; do
@@ -11,7 +11,9 @@ install_missing() {
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=""
     if [ "$(id -u)" -ne 0 ]; then
-        if ! command -v sudo >/dev/null; then
+        # sudo -v asks for the password where one is needed and fails for a
+        # user who may not use sudo.
+        if ! command -v sudo >/dev/null || ! sudo -v; then
             echo "Missing packages: ${missing[*]}" >&2
             echo "Install them as root, then run this again:" >&2
             echo "    apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
@@ -24,9 +26,9 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# The formatting and clang-tidy checks; the symbolizer (llvm-14) that names the
+# The formatting and clang-tidy checks (git names the tracked files); the symbolizer (llvm-14) that names the
 # functions of a fuzzed crash's stack.
-LINT_PACKAGES=(clang-format clang-tidy)
+LINT_PACKAGES=(clang-format clang-tidy git)
 SYMBOLIZER_PACKAGES=(llvm-14)
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev nlohmann-json3-dev fonts-dejavu-core
                 libfontconfig-dev)

@@ -19,7 +19,7 @@ ctest --preset "$preset" -j "$(nproc)" || status=$?
 # The scripts' own checks in PowerShell are never counted as passed when
 # they could not run; in CI they must run.
 if [ -n "$POWERSHELL_MISSING" ]; then
-    echo "NOT RUN: the PowerShell checks of the generated scripts (pwsh_Parse, pwsh_Run): $POWERSHELL_MISSING."
+    echo "NOT RUN: the PowerShell checks of the generated scripts (pwsh_parse_tests, pwsh_run_tests, pwsh_reports_tests): $POWERSHELL_MISSING."
     if [ "${CI:-}" = "true" ]; then
         echo "CI needs PowerShell $PWSH_VERSION and Pester $PESTER_VERSION: failing."
         status=1

@@ -1,5 +1,5 @@
 #include "fixture.h"
-#include "tests/shared/line_feeds.h"
+#include "tests/shared/catalogue_manifest.h"
 
 #include "tvbase/psgen/psgen.h"
 #include "tvbase/site.h"
@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,21 +53,35 @@ std::string without_guard(std::string script) {
     return script;
 }
 
-// Catalogue order with the line feeds of each script built from its examples.
-using shared_test::LINE_FEEDS;
+using shared_test::manifest;
+using shared_test::ManifestEntry;
 
 // Escaping adds nothing to an ordinary value, so every example script reads
-// exactly as it always has.
+// exactly as it always has. A template needs its fixture: one without fails here.
 TEST(Build, EveryTemplateWithItsExamplesMatchesItsFixtureByteForByte) {
-    for (const shared_test::LineFeeds& expected : LINE_FEEDS) {
+    for (const ManifestEntry& expected : manifest()) {
         SCOPED_TRACE(expected.id);
-        EXPECT_EQ(build(expected.id, examples_of(template_by_id(expected.id))),
-                  fixture(std::string(expected.id) + ".txt"));
+        const std::string name = expected.id + ".txt";
+        ASSERT_TRUE(std::filesystem::is_regular_file(
+            psgen_test::utf8_path(std::string(TV_PSGEN_FIXTURES) + "/" + name)))
+            << "no fixture " << name;
+        EXPECT_EQ(build(expected.id, examples_of(template_by_id(expected.id))), fixture(name));
+    }
+}
+
+// A script fixture of no template is a template removed or renamed in one place only.
+TEST(Build, EveryScriptFixtureBelongsToATemplate) {
+    std::set<std::string> ids;
+    for (const ManifestEntry& entry : manifest())
+        ids.insert(entry.id);
+    for (const auto& file : std::filesystem::directory_iterator(TV_PSGEN_FIXTURES)) {
+        if (file.path().extension() != ".txt") continue;
+        EXPECT_TRUE(ids.contains(file.path().stem().string())) << file.path().filename();
     }
 }
 
 TEST(Build, EveryTemplateWithItsExamplesHasItsLineFeedCount) {
-    for (const shared_test::LineFeeds& expected : LINE_FEEDS) {
+    for (const ManifestEntry& expected : manifest()) {
         SCOPED_TRACE(expected.id);
         EXPECT_EQ(line_feeds(build(expected.id, examples_of(template_by_id(expected.id)))),
                   expected.line_feeds);
@@ -74,17 +90,22 @@ TEST(Build, EveryTemplateWithItsExamplesHasItsLineFeedCount) {
 
 TEST(Build, ListTemplatesFollowsCatalogueOrder) {
     const std::vector<TemplateSummary> summaries = list_templates();
-    ASSERT_EQ(summaries.size(), std::size(LINE_FEEDS));
+    ASSERT_EQ(summaries.size(), manifest().size());
     for (std::size_t i = 0; i < summaries.size(); ++i) {
         SCOPED_TRACE(summaries[i].id);
-        EXPECT_EQ(summaries[i].id, LINE_FEEDS[i].id);
+        const ManifestEntry& expected = manifest()[i];
+        EXPECT_EQ(summaries[i].id, expected.id);
+        EXPECT_EQ(summaries[i].name, expected.name);
+        EXPECT_EQ(summaries[i].destructive, expected.destructive);
         const Template& entry = TEMPLATES[i];
         EXPECT_EQ(summaries[i].name, entry.name);
         EXPECT_EQ(summaries[i].why, entry.why);
         EXPECT_EQ(summaries[i].needs, entry.needs);
         EXPECT_EQ(summaries[i].destructive, entry.destructive);
+        ASSERT_EQ(summaries[i].params.size(), expected.params.size());
         ASSERT_EQ(summaries[i].params.size(), entry.params.size());
         for (std::size_t p = 0; p < entry.params.size(); ++p) {
+            EXPECT_EQ(summaries[i].params[p].name, expected.params[p].name);
             EXPECT_EQ(summaries[i].params[p].name, entry.params[p].name);
             EXPECT_EQ(summaries[i].params[p].label, entry.params[p].label);
             EXPECT_EQ(summaries[i].params[p].example, entry.params[p].example);

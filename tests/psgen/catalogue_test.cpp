@@ -1,6 +1,7 @@
 // The rules every stored body keeps: what carries -WhatIf, what stands only in
 // comments, where the values enter, and how CSV reports are written.
 
+#include "tests/shared/catalogue_manifest.h"
 #include "tvbase/psgen/psgen.h"
 
 #include <gtest/gtest.h>
@@ -66,10 +67,11 @@ std::size_t occurrences(std::string_view text, std::string_view part) {
     return count;
 }
 
-TEST(Catalogue, ExactlyFourTemplatesChangeThings) {
-    EXPECT_EQ(ids_where([](const Template& t) { return t.destructive; }),
-              (std::set<std::string>{"disable-inactive-users", "stale-computers",
-                                     "remove-from-all-groups", "force-password-change"}));
+TEST(Catalogue, TheTemplatesThatChangeThingsAreTheManifests) {
+    std::set<std::string> changing;
+    for (const shared_test::ManifestEntry& entry : shared_test::manifest())
+        if (entry.destructive) changing.insert(entry.id);
+    EXPECT_EQ(ids_where([](const Template& t) { return t.destructive; }), changing);
 }
 
 TEST(Catalogue, TheCommandsThatActCarryWhatIf) {
@@ -206,27 +208,16 @@ TEST(Catalogue, ValuesEnterOnlyThroughTheFirstTwoLines) {
     }
 }
 
-// Every marker of the catalogue with its slot. A template edited so that a
-// marker moves out of its double quotes, or a parameter added, shows up here.
+// Every marker of the catalogue with the slot the manifest gives it. A template
+// edited so that a marker moves out of its double quotes, or a parameter added,
+// shows up here.
 TEST(Catalogue, EveryMarkerKeepsItsSlot) {
     using Pinned = std::tuple<std::string, std::string, Slot>;
-    const std::vector<Pinned> pinned = {
-        {"disable-inactive-users", "days", Slot::whole_number},
-        {"disable-inactive-users", "ou", Slot::quoted_text},
-        {"export-group-membership", "path", Slot::quoted_text},
-        {"mailbox-permissions", "path", Slot::quoted_text},
-        {"stale-computers", "days", Slot::whole_number},
-        {"large-mailboxes", "top", Slot::whole_number},
-        {"local-admins", "path", Slot::quoted_text},
-        {"remove-from-all-groups", "user", Slot::quoted_text},
-        {"remove-from-all-groups", "path", Slot::quoted_text},
-        {"export-users", "path", Slot::quoted_text},
-        {"m365-licences", "path", Slot::quoted_text},
-        {"failed-logons", "hours", Slot::whole_number},
-        {"find-files", "path", Slot::quoted_text},
-        {"find-files", "ext", Slot::quoted_text},
-        {"force-password-change", "group", Slot::quoted_text},
-    };
+    std::vector<Pinned> pinned;
+    for (const shared_test::ManifestEntry& entry : shared_test::manifest())
+        for (const shared_test::ManifestParam& param : entry.params)
+            pinned.emplace_back(entry.id, param.name,
+                                param.count ? Slot::whole_number : Slot::quoted_text);
     std::vector<Pinned> found;
     for (const Template& t : TEMPLATES)
         for (const TemplateParam& param : t.params)

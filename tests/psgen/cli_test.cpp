@@ -2,6 +2,7 @@
 // standard output and in saved files, and the messages on standard error.
 
 #include "fixture.h"
+#include "tests/shared/catalogue_manifest.h"
 #include "tests/shared/file_size_cap.h"
 
 #include "tvbase/psgen/psgen.h"
@@ -379,9 +380,8 @@ TEST_F(Cli, ListPrintsIdTagAndNameInCatalogueOrder) {
         o.out.starts_with("disable-inactive-users\tCHANGES THINGS\tDisable inactive AD users\n"
                           "export-group-membership\tREADS ONLY\tExport every group membership\n"))
         << o.out;
-    EXPECT_TRUE(o.out.ends_with("empty-groups\tREADS ONLY\tFind empty and unused groups\n"));
     std::string expected;
-    for (const auto& t : tvbase::psgen::list_templates())
+    for (const shared_test::ManifestEntry& t : shared_test::manifest())
         expected +=
             t.id + (t.destructive ? "\tCHANGES THINGS\t" : "\tREADS ONLY\t") + t.name + "\n";
     EXPECT_EQ(o.out, expected);

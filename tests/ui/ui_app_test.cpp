@@ -25,8 +25,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "accessibility.h"
 #include "support.h"
+#include "tests/shared/accessibility.h"
 #include "tvbase/theme/theme.h"
 #include "tvbase/ui/internal/announce.h"
 #include "tvbase/ui/ui.h"
@@ -38,9 +38,9 @@
 
 namespace theme = tvbase::theme;
 namespace ui = tvbase::ui;
-using ui_test::accessible;
+using shared_test::accessible;
+using shared_test::ScreenReader;
 using ui_test::colour;
-using ui_test::ScreenReader;
 using ui_test::text_colour;
 
 Q_DECLARE_METATYPE(std::string_view)

@@ -20,8 +20,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "accessibility.h"
 #include "support.h"
+#include "tests/shared/accessibility.h"
 #include "tvbase/theme/theme.h"
 #include "tvbase/ui/ui.h"
 
@@ -644,18 +644,18 @@ class WidgetsTest : public QObject {
 
     // A screen reader says "Days, edit, 90", not just "edit, 90".
     void a_field_is_named_by_its_caption() {
-        ui_test::ScreenReader reader;
+        shared_test::ScreenReader reader;
         Stage stage;
         QLineEdit* days = ui::field(stage.area, QStringLiteral("Days"), QStringLiteral("90"));
         QLineEdit* secret = ui::field(stage.area, QStringLiteral("Password"), QStringLiteral("pw"),
                                       32, QStringLiteral("*"));
         QVERIFY(stage.show());
         for (auto [input, caption] : {std::pair{days, "Days"}, std::pair{secret, "Password"}}) {
-            QAccessibleInterface* field = ui_test::accessible(input);
+            QAccessibleInterface* field = shared_test::accessible(input);
             QCOMPARE(field->role(), QAccessible::EditableText);
             QCOMPARE(field->text(QAccessible::Name), QString::fromLatin1(caption));
         }
-        QCOMPARE(ui_test::accessible(days)->text(QAccessible::Value), QStringLiteral("90"));
+        QCOMPARE(shared_test::accessible(days)->text(QAccessible::Value), QStringLiteral("90"));
     }
 
     // --- button ------------------------------------------------------------

@@ -27,7 +27,10 @@ class Scroller : public QObject {
     QScrollArea* canvas; // the scrolling view; its own scrollbars are off
     QScrollBar* bar;     // the vertical scrollbar beside the canvas
     QWidget* inner;      // parent for the caller's widgets (has a QVBoxLayout)
-    QWidget* window;     // the canvas's item: inner at its top-left, as wide as the canvas
+    // The canvas's scrolled item, as wide as the canvas and at least as tall,
+    // with inner at its top: the view of the column, not the top-level
+    // widget that QWidget::window() returns.
+    QWidget* window;
 
     // Adds outer to the parent's layout (a QVBoxLayout is made for a parent
     // that has none) with `stretch`, shows it and returns this scroller.

@@ -16,7 +16,7 @@
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
 
-namespace ui_test {
+namespace shared_test {
 
 struct AccessibleEvent {
     QPointer<QObject> object;
@@ -88,4 +88,4 @@ inline QAccessibleInterface* accessible(QObject* object) {
     return QAccessible::queryAccessibleInterface(object);
 }
 
-} // namespace ui_test
+} // namespace shared_test

@@ -6,8 +6,9 @@
 #include <iterator>
 #include <optional>
 
-// UTF-8 text helpers: trimming the builder's white space and the bytes of a
-// saved script file.
+// What the builder asks of a value's UTF-8 text: its white space trimmed,
+// whether it holds a hidden character, and its length as a field counts it
+// (UTF-16 units).
 
 namespace tvbase::psgen {
 
@@ -68,16 +69,6 @@ bool is_hidden(char32_t c) {
                        [c](const auto& range) { return c >= range.first && c <= range.last; });
 }
 
-bool ends_with_ignoring_ascii_case(std::string_view text, std::string_view suffix) {
-    if (text.size() < suffix.size()) return false;
-    const std::string_view end = text.substr(text.size() - suffix.size());
-    for (std::size_t i = 0; i < suffix.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(end[i]) != lower(suffix[i])) return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::string_view trim_space(std::string_view text) {
@@ -111,23 +102,6 @@ std::size_t utf16_length(std::string_view text) {
         if (byte >= 0xF0) ++units; // a code point beyond U+FFFF takes two units
     }
     return units;
-}
-
-std::string ps1_file_bytes(std::string_view script) {
-    const std::string_view text = trim_space(script);
-    std::string bytes = "\xEF\xBB\xBF";
-    bytes.reserve(bytes.size() + text.size() + text.size() / 16);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        // A line break that already is CR LF stays one line break.
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) bytes += '\r';
-        bytes += text[i];
-    }
-    return bytes;
-}
-
-std::string with_ps1_suffix(std::string path) {
-    if (!ends_with_ignoring_ascii_case(path, ".ps1")) path += ".ps1";
-    return path;
 }
 
 } // namespace tvbase::psgen
