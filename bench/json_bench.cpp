@@ -15,7 +15,7 @@ namespace {
 
 using tvbase::Document;
 
-constexpr std::size_t MB = 1024 * 1024;
+constexpr std::size_t MB = std::size_t{1024} * 1024;
 
 // One record of a saved list, in the shapes such lists hold: text with
 // escapes and non-ASCII, whole and fractional numbers, words, nesting.
@@ -31,7 +31,9 @@ Document record(int i) {
             {"limits", {{"low", -i}, {"high", i * 1000003LL}, {"empty", Document::object()}}}};
 }
 
-struct Sample {
+// A Document's destructor may allocate (nested values are taken apart
+// without recursion), which the check reads as a throwing destructor.
+struct Sample { // NOLINT(bugprone-exception-escape)
     Document document;
     std::string text;
 };

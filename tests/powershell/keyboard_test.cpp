@@ -418,7 +418,7 @@ class KeyboardTest : public QObject {
         auto g = open_active_window();
         QVERIFY(g);
         const auto announced = [] {
-            const QStringList told = ScreenReader::announced();
+            QStringList told = ScreenReader::announced();
             ScreenReader::events().clear();
             return told;
         };

@@ -71,7 +71,7 @@ class LimitsTest : public QObject {
         QCOMPARE(g->fields.at("user")->text(), user);
         QCOMPARE(g->fields.at("path")->text(), path);
         {
-            const AddressSpaceCap cap(256 * 1024 * 1024);
+            const AddressSpaceCap cap(rlim_t{256} * 1024 * 1024);
             QVERIFY(cap.on());
             click(*g, "generate");
         }

@@ -125,6 +125,7 @@ int spawn(const std::vector<std::string>& args, const std::string& stdout_path,
     std::vector<std::string> words = {TV_PSGEN_CLI};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -620,6 +621,7 @@ TEST_F(Cli, AnInterruptedSaveLeavesNoTemporaryFile) {
     std::vector<std::string> words = {TV_PSGEN_CLI, "build", "large-mailboxes",
                                       "--examples", "-o",    path("x.ps1")};
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -652,6 +654,8 @@ TEST_F(Cli, AnInterruptedSaveLeavesNoTemporaryFile) {
             interrupted = true;
             deliver = 0;
         }
+        // ptrace takes the signal to deliver in its pointer-sized data argument.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         ptrace(PTRACE_CONT, child, nullptr, reinterpret_cast<void*>(std::intptr_t{deliver}));
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) == CANNOT_TRACE)

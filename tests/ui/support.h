@@ -32,7 +32,9 @@ inline bool shows(QWidget* widget, const QColor& wanted) {
 
 // The colour a label-like widget draws its text in.
 inline QColor text_colour(QWidget* widget) {
-    widget->ensurePolished();
+    // Callers QVERIFY the widget first; the analyzer cannot see that
+    // QVERIFY returns on a null pointer.
+    widget->ensurePolished(); // NOLINT(clang-analyzer-core.CallAndMessage)
     return widget->palette().color(widget->foregroundRole());
 }
 

@@ -62,7 +62,7 @@ QLabel* named(ui::App& app, const char* name) {
 struct Gate {
     std::promise<void> open;
     std::shared_future<void> opened = open.get_future().share();
-    std::function<std::any()> work(std::any result) const {
+    std::function<std::any()> work(const std::any& result) const {
         return [opened = opened, result] {
             opened.wait();
             return result;
@@ -196,9 +196,8 @@ class AppTest : public QObject {
     void title_and_tagline() {
         ui::App app(QStringLiteral("PowerShell Generator"), QStringLiteral("Ready to review."));
         QCOMPARE(app.root->windowTitle(), QStringLiteral("Tarnvale PowerShell Generator"));
-        QLabel* title = app.root->findChild<QLabel*>(QString(), Qt::FindChildrenRecursively);
         const auto labels = app.root->findChildren<QLabel*>();
-        title = nullptr;
+        QLabel* title = nullptr;
         for (QLabel* label : labels)
             if (label->text() == QStringLiteral("Tarnvale PowerShell Generator")) title = label;
         QVERIFY(title);
@@ -309,6 +308,7 @@ class AppTest : public QObject {
                  QString(), Qt::FindDirectChildrenOnly))
             title = label;
         QVERIFY(title);
+        // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): QVERIFY returned on null.
         QCOMPARE(title->width(), title->sizeHint().width());
         QVERIFY(app.head_right->width() < badge->sizeHint().width());
         QVERIFY(app.head_right->width() > 0);
@@ -755,7 +755,7 @@ class AppTest : public QObject {
             return 42;
         };
         bool called = false;
-        auto done = [&](std::any result, std::exception_ptr error) {
+        auto done = [&](const std::any& result, const std::exception_ptr& error) {
             called = true;
             QCOMPARE(QThread::currentThread(), app.root->thread());
             QVERIFY(button->isEnabled());
@@ -788,7 +788,9 @@ class AppTest : public QObject {
         ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
         std::any received;
         app.work([] { return std::any(QStringLiteral("done")); },
-                 [&received](std::any result, std::exception_ptr) { received = result; });
+                 [&received](std::any result, const std::exception_ptr&) {
+                     received = std::move(result);
+                 });
         QTRY_VERIFY(received.has_value());
         QCOMPARE(std::any_cast<QString>(received), QStringLiteral("done"));
     }
@@ -802,10 +804,16 @@ class AppTest : public QObject {
         QList<int> finished;
         app.work(
             first.work(1),
-            [&](std::any r, std::exception_ptr) { finished << std::any_cast<int>(r); }, left);
+            [&](const std::any& r, const std::exception_ptr&) {
+                finished << std::any_cast<int>(r);
+            },
+            left);
         app.work(
             second.work(2),
-            [&](std::any r, std::exception_ptr) { finished << std::any_cast<int>(r); }, right);
+            [&](const std::any& r, const std::exception_ptr&) {
+                finished << std::any_cast<int>(r);
+            },
+            right);
         second.open.set_value();
         QTRY_COMPARE(finished, QList<int>{2});
         QVERIFY(right->isEnabled());
@@ -822,7 +830,7 @@ class AppTest : public QObject {
         Gate first;
         Gate second;
         int finished = 0;
-        auto done = [&finished](std::any, std::exception_ptr) { ++finished; };
+        auto done = [&finished](const std::any&, const std::exception_ptr&) { ++finished; };
         app.work(first.work(1), done, button);
         app.work(second.work(2), done, button);
         first.open.set_value();
@@ -845,7 +853,8 @@ class AppTest : public QObject {
             QPushButton* button = ui::button(app.body, QStringLiteral("Scan"), {});
             auto sentinel = std::make_shared<Sentinel>(Sentinel{worker_gone});
             app.work(
-                gate.work(7), [&called, sentinel](std::any, std::exception_ptr) { called = true; },
+                gate.work(7),
+                [&called, sentinel](const std::any&, const std::exception_ptr&) { called = true; },
                 button);
         }
         gate.open.set_value();
@@ -879,7 +888,7 @@ int close_while_working(int argc, char** argv) {
             std::this_thread::sleep_for(std::chrono::hours(1));
             return std::any();
         },
-        [](std::any, std::exception_ptr) { std::puts("done must not run"); }, button);
+        [](const std::any&, const std::exception_ptr&) { std::puts("done must not run"); }, button);
     QTimer::singleShot(0, app.root, [&app] { app.root->close(); });
     const int code = app.run();
     std::puts("closed while working");

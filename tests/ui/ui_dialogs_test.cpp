@@ -26,7 +26,7 @@ namespace seam = tvbase::ui::dialog_seam;
 namespace {
 
 // Runs `look` on the modal dialog that opens next, once it is up.
-void when_dialog_opens(std::function<void(QWidget*)> look) {
+void when_dialog_opens(const std::function<void(QWidget*)>& look) {
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, poll, [poll, look] {
         if (QWidget* dialog = QApplication::activeModalWidget()) {
@@ -39,7 +39,7 @@ void when_dialog_opens(std::function<void(QWidget*)> look) {
 }
 
 // Once `shown` is closed, runs `look` on the modal dialog that opens next.
-void when_closed_then_next(QWidget* shown, std::function<void(QWidget*)> look) {
+void when_closed_then_next(QWidget* shown, const std::function<void(QWidget*)>& look) {
     auto* poll = new QTimer;
     QPointer<QWidget> closing(shown);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, closing, look] {

@@ -16,7 +16,6 @@
 #include "tvbase/theme/theme.h"
 #include "tvbase/ui/ui.h"
 
-namespace theme = tvbase::ui;
 namespace ui = tvbase::ui;
 using ui_test::colour;
 using ui_test::pixel;

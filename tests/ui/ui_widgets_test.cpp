@@ -27,7 +27,6 @@
 
 namespace theme = tvbase::theme;
 namespace ui = tvbase::ui;
-using ui_test::background;
 using ui_test::colour;
 using ui_test::pixel;
 using ui_test::shows;

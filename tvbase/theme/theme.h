@@ -32,8 +32,8 @@ enum class Weight { normal, bold };
 
 struct Font {
     std::string_view family;
-    int points;
-    Weight weight;
+    int points = 0;
+    Weight weight = Weight::normal;
     bool monospace() const { return family == "Consolas"; }
 };
 
