@@ -10,10 +10,11 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <thread>
+
+#include "tvbase/ui/press.h"
 
 class QLabel;
 class QPushButton;
@@ -35,17 +36,6 @@ std::jthread read_font_configuration();
 
 // The product's per-user data directory (see tvbase::store).
 std::filesystem::path appdata(const QString& product);
-
-// What becomes of a left press that on_press acted on: the widget pressed
-// on still gets it, or it is swallowed (so that a widget inside another one
-// that acts on presses too does not make one click act twice).
-enum class Press { pass_on, swallow };
-
-// Calls `action` whenever the left mouse button is pressed on any of
-// `widgets`. The handler belongs to the first of them.
-void on_press(std::initializer_list<QWidget*> widgets, std::function<void()> action,
-              Press press = Press::pass_on);
-void on_press(QWidget* widget, std::function<void()> action, Press press = Press::pass_on);
 
 // The window of the most recently built App that still exists, or null; the
 // kit's dialogs belong to it.
