@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -415,6 +416,7 @@ int _entry_powershell() {
     char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
     if (font_configuration.joinable()) font_configuration.join();
+    ui::install_translation(QLocale::system().name());
     Generator generator;
     return generator.app.run();
 }

@@ -37,7 +37,7 @@ QWidget* main_window() {
 
 App::App(const QString& title, const QString& tagline, int width, int height, const QString& icon)
     : gate_(std::make_shared<detail::WorkGate>()) {
-    const QString full_title = QStringLiteral("Tarnvale ") + title;
+    const QString full_title = QCoreApplication::translate("App", "Tarnvale %1").arg(title);
     install_shell_interfaces();
     root = top_level_window(full_title, QSize(width, height), icon);
     // What has no font of its own uses the theme's label font, as text
@@ -91,7 +91,8 @@ QWidget* App::_footer() {
     version = style::new_label<QLabel>(footer, QStringLiteral("v") + qtext(tvbase::VERSION),
                                        theme::INK_3, theme::MONO_S);
     version->setObjectName(QStringLiteral("version"));
-    version->setAccessibleName(QStringLiteral("Version ") + qtext(tvbase::VERSION));
+    version->setAccessibleName(
+        QCoreApplication::translate("App", "Version %1").arg(qtext(tvbase::VERSION)));
     row->pack(version);
     row->pack_gap(VERSION_GAP);
     link = style::new_label<SiteLink>(footer, qtext(theme::SITE_DOMAIN_NAME), theme::CYAN,

@@ -88,10 +88,10 @@ class App {
     // on the UI thread, the button is enabled again with its text from before
     // the work, then done gets fn's result, or an empty result and the
     // exception fn threw. While fn runs the button is disabled and shows
-    // busy_label. A done that is still pending when the App is destroyed is
-    // dropped.
+    // busy_label ("Working…" in the user's language when empty). A done that
+    // is still pending when the App is destroyed is dropped.
     void work(std::function<Outcome()> fn, Done done, QPushButton* button = nullptr,
-              const QString& busy_label = QStringLiteral("Working\u2026"));
+              const QString& busy_label = {});
 
     // Runs the event loop until the window is closed.
     int run();

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -84,8 +85,9 @@ QWidget* finding_row(QWidget* parent, const QString& severity, const QString& ti
         lines->addWidget(finding_line(row, first_characters(evidence, EVIDENCE_LIMIT), theme::CYAN,
                                       theme::MONO_S, 3, "evidence"));
     if (!fix.isEmpty())
-        lines->addWidget(finding_line(row, QStringLiteral("Fix: ") + fix, theme::GOOD,
-                                      theme::FONT_SUB, 3, "fix"));
+        lines->addWidget(finding_line(row,
+                                      QCoreApplication::translate("Findings", "Fix: %1").arg(fix),
+                                      theme::GOOD, theme::FONT_SUB, 3, "fix"));
     column->addWidget(row);
     return row;
 }

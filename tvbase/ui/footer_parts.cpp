@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QUrl>
@@ -69,7 +70,8 @@ class SiteLinkInterface : public QAccessibleWidget {
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Name) return static_cast<QLabel*>(widget())->text();
         if (kind == QAccessible::Description)
-            return QStringLiteral("Opens %1 in your web browser").arg(qtext(theme::SITE));
+            return QCoreApplication::translate("App", "Opens %1 in your web browser")
+                .arg(qtext(theme::SITE));
         return QAccessibleWidget::text(kind);
     }
 

@@ -10,4 +10,5 @@
 #include "tvbase/ui/palette.h"
 #include "tvbase/ui/scroller.h"
 #include "tvbase/ui/tab_chain.h"
+#include "tvbase/ui/translation.h"
 #include "tvbase/ui/widgets.h"

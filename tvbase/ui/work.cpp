@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QPointer>
 #include <QPushButton>
 
@@ -59,7 +60,9 @@ struct Job {
 void App::work(std::function<Outcome()> fn, Done done, QPushButton* button,
                const QString& busy_label) {
     auto job = std::make_shared<Job>(Job{std::move(fn), std::move(done), button, {}, {}});
-    if (button) mark_busy(button, busy_label);
+    if (button)
+        mark_busy(button, busy_label.isEmpty() ? QCoreApplication::translate("App", "Working\u2026")
+                                               : busy_label);
     std::thread([gate = gate_, job] {
         job->run_fn();
         gate->post([job] { job->complete(); });
