@@ -2,6 +2,9 @@
 # content, each in a process of its own, and the cost of select + generate
 # for every template beside a bare text area given the same script.
 # Both run on a display (scripts/bench.sh gives them a private one).
+# The window's library carries its translations as Qt resources, whose link
+# needs Qt's targets here too.
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
 add_executable(startup_harness ${CMAKE_CURRENT_LIST_DIR}/startup_harness.cpp)
 target_link_libraries(startup_harness PRIVATE powershell_window tv_warnings)
 add_executable(startup_bench ${CMAKE_CURRENT_LIST_DIR}/startup_bench.cpp)

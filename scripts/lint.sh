@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the house rules CI keeps: every tracked C++ file formatted as
-# .clang-format says, no module including what lies above it, and no
+# .clang-format says, no module including what lies above it, no
 # clang-tidy finding (.clang-tidy) in the product code, the tests, the
-# benchmarks and the fuzz target. Exits non-zero on any difference or finding.
+# benchmarks and the fuzz target, and the source texts for translators up to
+# date. Exits non-zero on any difference or finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -66,4 +67,18 @@ if ! git ls-files -z 'tvbase/*.cpp' 'apps/*.cpp' 'tests/*.cpp' 'bench/*.cpp' 'fu
     echo "clang-tidy found something (above)."
     exit 1
 fi
-echo "Formatting and static analysis: nothing found."
+
+# The committed source texts are what lupdate finds in the code now.
+echo "Texts for translators (lupdate)"
+committed=$(mktemp)
+trap 'rm -f "$committed"' EXIT
+cp translations/tarnvale_en.ts "$committed"
+cmake --build "$build" --target update_translations >/dev/null
+if ! cmp -s "$committed" translations/tarnvale_en.ts; then
+    diff -u "$committed" translations/tarnvale_en.ts || true
+    cp "$committed" translations/tarnvale_en.ts
+    echo "translations/tarnvale_en.ts differs from the texts in the code (above);"
+    echo "run: cmake --build --preset test --target update_translations"
+    exit 1
+fi
+echo "Formatting, static analysis and texts for translators: nothing found."

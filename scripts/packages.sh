@@ -30,8 +30,10 @@ install_missing() {
 # functions of a fuzzed crash's stack.
 LINT_PACKAGES=(clang-format clang-tidy git)
 SYMBOLIZER_PACKAGES=(llvm-14)
+# qt6-tools-dev has the Linguist tools' CMake support, qt6-l10n-tools their
+# lupdate and lrelease (the window's translations).
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev nlohmann-json3-dev fonts-dejavu-core
-                libfontconfig-dev)
+                libfontconfig-dev qt6-tools-dev qt6-l10n-tools)
 # The screen-reader test: Orca on a private X display with a window manager,
 # keys typed with xdotool; Orca brings D-Bus and the AT-SPI bus.
 TEST_PACKAGES=(libgtest-dev libgmock-dev qt6-base-private-dev orca at-spi2-core

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -63,9 +64,6 @@ Generator::Generator()
 
     select(templates.front());
     app.say(texts::opening());
-    // Tab follows the screen: picker, fields, the three buttons, the script,
-    // the link. The fields join this order at every selection.
-    QWidget::setTabOrder(out, app.link);
     cards_.front()->setFocus(Qt::OtherFocusReason);
 }
 
@@ -130,6 +128,7 @@ QWidget* Generator::build_button_row(QWidget* parent) {
     QPushButton* save_button =
         ui::named(ui::button(row, texts::save(), [this] { save(); }), QStringLiteral("save"));
 
+    buttons_ = {generate_button, copy_button, save_button};
     layout->addWidget(generate_button);
     layout->addSpacing(8);
     layout->addWidget(copy_button);
@@ -185,6 +184,7 @@ void Generator::select(const psgen::TemplateSummary& t) {
         cards_[i]->set_current(templates[i].id == t.id);
     fill_detail(t);
     fill_params(t);
+    chain_tab_stops();
     show_output(QString());
     // Laid out now, panes first, so that the output box gets its new size
     // before it is given a script, and the loop paints the column once.
@@ -268,7 +268,6 @@ void Generator::fill_params(const psgen::TemplateSummary& t) {
         row.input->setVisible(used);
     }
     shown_rows_ = t.params.size();
-    place_fields_in_tab_order();
     if (rows_appear) params->show();
     if (rows_change) params->shown_children_changed();
 }
@@ -283,14 +282,17 @@ Generator::FieldRow Generator::new_field_row() {
     return {caption, input};
 }
 
-// Right after the picker, in declaration order.
-void Generator::place_fields_in_tab_order() {
-    QWidget* previous = cards_.back();
-    for (const psgen::TemplateParam& param : current->params) {
-        QLineEdit* input = fields.at(param.name);
-        QWidget::setTabOrder(previous, input);
-        previous = input;
-    }
+// Tab follows the screen: the picker, the current task's fields in
+// declaration order, the three buttons, the script, the link. Hidden rows
+// are left out; Tab passes over them wherever they are.
+void Generator::chain_tab_stops() {
+    std::vector<QWidget*> chain(cards_.begin(), cards_.end());
+    for (const psgen::TemplateParam& param : current->params)
+        chain.push_back(fields.at(param.name));
+    chain.insert(chain.end(), buttons_.begin(), buttons_.end());
+    chain.push_back(out);
+    chain.push_back(app.link);
+    ui::tab_chain(chain);
 }
 
 // The message of a refused Generate, in the window's words, with the
@@ -414,6 +416,7 @@ int _entry_powershell() {
     char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
     if (font_configuration.joinable()) font_configuration.join();
+    ui::install_translation(QLocale::system().name());
     Generator generator;
     return generator.app.run();
 }

@@ -73,11 +73,12 @@ class Generator {
     void fill_params(const tvbase::psgen::TemplateSummary& t);
     FieldRow new_field_row();
     void show_output(const QString& text);
-    void place_fields_in_tab_order();
+    void chain_tab_stops();
     void build_and_show();
     void report(const tvbase::psgen::InputError& error);
 
-    std::vector<TaskCard*> cards_; // the picker's cards, in catalogue order
+    std::vector<TaskCard*> cards_;  // the picker's cards, in catalogue order
+    std::vector<QWidget*> buttons_; // Generate, Copy, Save, left to right
 
     // The detail pane's lines and the parameter pane's rows, refilled at
     // every selection; the first shown_rows_ rows show the current task's

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "tvbase/ui/focus_ring.h"
+#include "tvbase/ui/press.h"
 
 namespace tarnvale::powershell {
 namespace {
@@ -142,6 +143,11 @@ void TaskCard::focusInEvent(QFocusEvent* event) {
 }
 
 void TaskCard::keyPressEvent(QKeyEvent* event) {
+    if (tvbase::ui::is_activation_key(event)) {
+        activate();
+        event->accept();
+        return;
+    }
     if (event->modifiers() & ~Qt::KeypadModifier) {
         QFrame::keyPressEvent(event);
         return;
@@ -161,11 +167,6 @@ void TaskCard::keyPressEvent(QKeyEvent* event) {
         break;
     case Qt::Key_End:
         _focus_card(last);
-        break;
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        activate();
         break;
     default:
         QFrame::keyPressEvent(event);

@@ -1,6 +1,7 @@
 // The widget factories as the user sees them: colours, fonts, sizes and
 // placement.
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QClipboard>
 #include <QFrame>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "support.h"
 #include "tests/shared/accessibility.h"
@@ -106,6 +108,47 @@ class WidgetsTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // --- Tab order -------------------------------------------------------------
+
+    // Tab goes through the widgets in the order given, not the order they
+    // were made in, and Shift+Tab back; a second call (the window's next
+    // selection, with one widget fewer shown) sets the chain anew.
+    void tab_follows_the_chain_given_not_the_creation_order() {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        std::vector<QLineEdit*> made; // top to bottom on the screen
+        for (int i = 0; i < 4; ++i) {
+            made.push_back(new QLineEdit(&window));
+            made.back()->setObjectName(QStringLiteral("edit%1").arg(i));
+            column->addWidget(made.back());
+        }
+        auto* bottom = new QPushButton(QStringLiteral("Last"), &window);
+        bottom->setObjectName(QStringLiteral("button"));
+        column->insertWidget(0, bottom);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const auto round = [&window](QWidget* start, Qt::KeyboardModifiers modifiers) {
+            start->setFocus(Qt::OtherFocusReason);
+            QStringList names{start->objectName()};
+            for (int guard = 0; guard < 10; ++guard) {
+                QTest::keyClick(&window, Qt::Key_Tab, modifiers);
+                if (QApplication::focusWidget() == start) break;
+                names << QApplication::focusWidget()->objectName();
+            }
+            return names.join(QLatin1Char(' '));
+        };
+
+        ui::tab_chain({bottom, made[3], made[1], made[0], made[2]});
+        QCOMPARE(round(bottom, Qt::NoModifier), QStringLiteral("button edit3 edit1 edit0 edit2"));
+        QCOMPARE(round(bottom, Qt::ShiftModifier),
+                 QStringLiteral("button edit2 edit0 edit1 edit3"));
+
+        made[1]->hide();
+        ui::tab_chain({made[0], made[1], made[2], made[3], bottom});
+        QCOMPARE(round(made[0], Qt::NoModifier), QStringLiteral("edit0 edit2 edit3 button"));
+    }
+
     // --- label and heading ---------------------------------------------------
 
     void label_colour_and_font_data() {

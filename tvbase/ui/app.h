@@ -10,10 +10,11 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <thread>
+
+#include "tvbase/ui/press.h"
 
 class QLabel;
 class QPushButton;
@@ -35,17 +36,6 @@ std::jthread read_font_configuration();
 
 // The product's per-user data directory (see tvbase::store).
 std::filesystem::path appdata(const QString& product);
-
-// What becomes of a left press that on_press acted on: the widget pressed
-// on still gets it, or it is swallowed (so that a widget inside another one
-// that acts on presses too does not make one click act twice).
-enum class Press { pass_on, swallow };
-
-// Calls `action` whenever the left mouse button is pressed on any of
-// `widgets`. The handler belongs to the first of them.
-void on_press(std::initializer_list<QWidget*> widgets, std::function<void()> action,
-              Press press = Press::pass_on);
-void on_press(QWidget* widget, std::function<void()> action, Press press = Press::pass_on);
 
 // The window of the most recently built App that still exists, or null; the
 // kit's dialogs belong to it.
@@ -98,10 +88,10 @@ class App {
     // on the UI thread, the button is enabled again with its text from before
     // the work, then done gets fn's result, or an empty result and the
     // exception fn threw. While fn runs the button is disabled and shows
-    // busy_label. A done that is still pending when the App is destroyed is
-    // dropped.
+    // busy_label ("Working…" in the user's language when empty). A done that
+    // is still pending when the App is destroyed is dropped.
     void work(std::function<Outcome()> fn, Done done, QPushButton* button = nullptr,
-              const QString& busy_label = QStringLiteral("Working\u2026"));
+              const QString& busy_label = {});
 
     // Runs the event loop until the window is closed.
     int run();

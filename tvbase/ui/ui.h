@@ -1,7 +1,7 @@
 #pragma once
 
 // The desktop kit: palette at the widget boundary, window shell, widget
-// factories, scrolling area and dialogs. Widgets are Qt Widgets; colours and
+// factories, scrolling area, Tab order and dialogs. Widgets are Qt Widgets; colours and
 // fonts come from tvbase/theme by name.
 
 #include "tvbase/ui/app.h"
@@ -9,4 +9,6 @@
 #include "tvbase/ui/labels.h"
 #include "tvbase/ui/palette.h"
 #include "tvbase/ui/scroller.h"
+#include "tvbase/ui/tab_chain.h"
+#include "tvbase/ui/translation.h"
 #include "tvbase/ui/widgets.h"
