@@ -93,11 +93,9 @@ QWidget* Generator::build_task_column(QWidget* parent) {
         ui::named(ui::panel(parent, ui::Surface::ground), QStringLiteral("task_column"));
     QVBoxLayout* layout = ui::column_of(column);
 
-    detail = ui::named(new TaskPane(column), QStringLiteral("detail"));
-    ui::set_surface(detail, ui::Surface::ground);
+    detail = ui::named(ui::panel(column, ui::Surface::ground), QStringLiteral("detail"));
     build_detail_lines();
-    params = ui::named(new TaskPane(column), QStringLiteral("params"));
-    ui::set_surface(params, ui::Surface::ground);
+    params = ui::named(ui::panel(column, ui::Surface::ground), QStringLiteral("params"));
     ui::column_of(params);
 
     layout->addWidget(detail);
@@ -230,27 +228,20 @@ void Generator::fill_detail(const psgen::TemplateSummary& t) {
     why_->setToolTip(why);
     why_->setAccessibleDescription(why);
     needs_->setText(texts::requirement(qtext(t.needs)));
-    if (warning_->isVisibleTo(detail) == t.destructive) return;
+    if (ui::folded(warning_) != t.destructive) return;
     warning_gap_->changeSize(0, t.destructive ? WARNING_GAP : 0, QSizePolicy::Minimum,
                              QSizePolicy::Fixed);
-    warning_->setVisible(t.destructive);
+    ui::fold(warning_, !t.destructive);
     detail->layout()->invalidate();
-    detail->shown_children_changed();
 }
 
 // The rows of the parameter pane are kept from task to task: the first as
 // many as the task has parameters show them, with their examples, and the
-// rest are hidden. A row is made only when a task has more parameters than
-// any before it.
+// rest are folded away. A row is made only when a task has more parameters
+// than any before it.
 void Generator::fill_params(const psgen::TemplateSummary& t) {
-    const bool rows_change = shown_rows_ != t.params.size();
-    // Rows are shown inside the hidden pane, which is then shown once: each
-    // widget shown on its own asks the window system where the pointer is,
-    // and waits for the answer. Hiding asks nothing.
-    const bool rows_appear = t.params.size() > shown_rows_;
     while (rows_.size() < t.params.size())
         rows_.push_back(new_field_row());
-    if (rows_appear) params->hide();
     fields.clear();
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const FieldRow& row = rows_[i];
@@ -264,12 +255,9 @@ void Generator::fill_params(const psgen::TemplateSummary& t) {
             row.input->setText(qtext(param.example.value_or(""))); // and forgets its undo steps
             fields[param.name] = row.input;
         }
-        row.caption->setVisible(used);
-        row.input->setVisible(used);
+        ui::fold(row.caption, !used);
+        ui::fold(row.input, !used);
     }
-    shown_rows_ = t.params.size();
-    if (rows_appear) params->show();
-    if (rows_change) params->shown_children_changed();
 }
 
 Generator::FieldRow Generator::new_field_row() {
@@ -283,8 +271,8 @@ Generator::FieldRow Generator::new_field_row() {
 }
 
 // Tab follows the screen: the picker, the current task's fields in
-// declaration order, the three buttons, the script, the link. Hidden rows
-// are left out; Tab passes over them wherever they are.
+// declaration order, the three buttons, the script, the link. Folded rows
+// are left out; they take no focus.
 void Generator::chain_tab_stops() {
     std::vector<QWidget*> chain(cards_.begin(), cards_.end());
     for (const psgen::TemplateParam& param : current->params)

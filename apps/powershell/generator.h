@@ -13,7 +13,6 @@
 
 #include <QString>
 
-#include "apps/powershell/task_pane.h"
 #include "tvbase/psgen/psgen.h"
 #include "tvbase/ui/ui.h"
 
@@ -38,8 +37,8 @@ class Generator {
     std::vector<tvbase::psgen::TemplateSummary> templates; // catalogue order
     std::optional<tvbase::psgen::TemplateSummary> current;
     std::map<std::string, QLineEdit*, std::less<>> fields; // parameter name -> input
-    TaskPane* detail = nullptr;                            // heading, description, ...
-    TaskPane* params = nullptr;                            // the captioned inputs
+    QFrame* detail = nullptr;                              // heading, description, ...
+    QFrame* params = nullptr;                              // the captioned inputs
     QPlainTextEdit* out = nullptr;                         // the script, read-only
     // Builds the script of a template id with the values: psgen::build. A
     // test puts a failing one in to see how the window reports a failure.
@@ -81,15 +80,13 @@ class Generator {
     std::vector<QWidget*> buttons_; // Generate, Copy, Save, left to right
 
     // The detail pane's lines and the parameter pane's rows, refilled at
-    // every selection; the first shown_rows_ rows show the current task's
-    // fields.
+    // every selection; the first rows show the current task's fields.
     QLabel* heading_ = nullptr;
     QLabel* why_ = nullptr;
     QLabel* needs_ = nullptr;
     QSpacerItem* warning_gap_ = nullptr;
     QLabel* warning_ = nullptr;
     std::vector<FieldRow> rows_;
-    std::size_t shown_rows_ = 0;
 
     // The script as built, and the box's own form of it: where a value holds
     // a no-break space, a line or paragraph separator or a lone carriage

@@ -194,14 +194,14 @@ class LimitsTest : public QObject {
         QVERIFY(press_card(*g, id));
         QScrollBar* bar = sideways_bar(*g);
         QVERIFY(bar);
-        QVERIFY(!bar->isVisible()); // nothing shown yet
+        QVERIFY(!showing(bar)); // nothing shown yet
         click(*g, "generate");
         settle(g->app.root);
         const int widest = widest_line(*g);
         const QString line = shown(*g).split(QLatin1Char('\n')).at(widest);
         const bool too_wide =
             QFontMetrics(g->out->font()).horizontalAdvance(line) > g->out->viewport()->width();
-        QCOMPARE(bar->isVisible(), too_wide);
+        QCOMPARE(showing(bar), too_wide);
         // The longest line of the catalogue (123 characters) is too wide.
         if (id == QStringLiteral("disable-inactive-users")) {
             QCOMPARE(line.size(), 123);

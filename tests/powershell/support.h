@@ -207,16 +207,16 @@ inline QColor status_colour(const Generator& g) {
     return text_colour(g.app.status);
 }
 
-// Whether the widget is there and in view.
+// Whether the widget is there and in view: shown, with room on the screen.
 inline bool showing(const QWidget* widget) {
-    return widget && widget->isVisible();
+    return widget && widget->isVisible() && !widget->visibleRegion().isEmpty();
 }
 
 // The inputs the parameter pane shows, top to bottom.
 inline QList<QLineEdit*> shown_inputs(const Generator& g) {
     QList<QLineEdit*> inputs;
     for (QLineEdit* input : g.params->findChildren<QLineEdit*>())
-        if (input->isVisible()) inputs.append(input);
+        if (showing(input)) inputs.append(input);
     std::sort(inputs.begin(), inputs.end(),
               [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
     return inputs;

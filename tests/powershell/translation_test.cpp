@@ -68,7 +68,7 @@ QStringList faults(const Generator& g, QStringList& clipped) {
     const QSet<QString> data = catalogue_and_data(g);
     QStringList english;
     for (QWidget* widget : g.app.root->findChildren<QWidget*>()) {
-        if (!widget->isVisible()) continue;
+        if (!widget->isVisible() || widget->visibleRegion().isEmpty()) continue; // not in view
         QString text;
         if (const auto* label = qobject_cast<QLabel*>(widget))
             text = label->text();

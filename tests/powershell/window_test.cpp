@@ -35,7 +35,7 @@ class WindowTest : public QObject {
         QCOMPARE(text_colour(detail_line(*g, "task_why")), colour(theme::INK_2));
         QCOMPARE(text_colour(detail_line(*g, "task_needs")), colour(theme::INK_3));
         QLabel* warning = detail_line(*g, "task_warning");
-        QVERIFY(warning && warning->isVisible());
+        QVERIFY(showing(warning));
         QCOMPARE(warning->text(), WARNING);
         QCOMPARE(text_colour(warning), colour(theme::AMBER));
 
@@ -301,10 +301,10 @@ class WindowTest : public QObject {
         for (const auto& step : presses) {
             ScreenReader::events().clear();
             QVERIFY(press_card(*g, QString::fromLatin1(step.id)));
-            QCOMPARE(ScreenReader::of(g->detail, QAccessible::ObjectReorder).size(),
-                     step.detail_changes ? 1 : 0);
-            QCOMPARE(ScreenReader::of(g->params, QAccessible::ObjectReorder).size(),
-                     step.params_change ? 1 : 0);
+            QCOMPARE(!ScreenReader::of(g->detail, QAccessible::ObjectReorder).isEmpty(),
+                     step.detail_changes);
+            QCOMPARE(!ScreenReader::of(g->params, QAccessible::ObjectReorder).isEmpty(),
+                     step.params_change);
         }
     }
 

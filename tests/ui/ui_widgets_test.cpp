@@ -149,6 +149,71 @@ class WidgetsTest : public QObject {
         QCOMPARE(round(made[0], Qt::NoModifier), QStringLiteral("edit0 edit2 edit3 button"));
     }
 
+    // --- folding -----------------------------------------------------------
+
+    // A folded field is gone for the eye, the keyboard and a screen reader,
+    // though Qt still counts it shown; the focus it had moves on. Folded
+    // back, it has its room, its place in the Tab round and its place among
+    // the pane's children again. Folding twice changes nothing more.
+    void a_folded_widget_is_gone_for_everyone_and_comes_back_whole() {
+        shared_test::ScreenReader reader;
+        Stage stage;
+        QFrame* pane = ui::panel(stage.area, ui::Surface::ground);
+        QLineEdit* first = ui::field(pane, QStringLiteral("First"), QStringLiteral("1"));
+        QLineEdit* second = ui::field(pane, QStringLiteral("Second"), QStringLiteral("2"));
+        QLineEdit* third = ui::field(pane, QStringLiteral("Third"), QStringLiteral("3"));
+        first->setObjectName(QStringLiteral("first"));
+        second->setObjectName(QStringLiteral("second"));
+        third->setObjectName(QStringLiteral("third"));
+        QVERIFY(stage.show_with(pane));
+        stage.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&stage.window));
+        const int height = second->height();
+        const int pane_height = pane->height();
+        const auto heard = [pane] {
+            QStringList names;
+            QAccessibleInterface* read = shared_test::accessible(pane);
+            for (int i = 0; i < read->childCount(); ++i)
+                names << read->child(i)->text(QAccessible::Name);
+            return names;
+        };
+        const QStringList all = heard();
+        QCOMPARE(all.size(), 6); // each caption, then its input
+        const auto tab_from_first = [&] {
+            first->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(&stage.window, Qt::Key_Tab);
+            return QApplication::focusWidget();
+        };
+        QCOMPARE(tab_from_first(), second);
+
+        QLabel* caption = qobject_cast<QLabel*>(pane->layout()->itemAt(2)->widget());
+        QCOMPARE(caption->text(), QStringLiteral("Second"));
+        ui::fold(caption, true);
+        ui::fold(second, true);
+        ui::fold(second, true);
+        QVERIFY(ui::folded(second));
+        QTRY_COMPARE(second->height(), 0);
+        QVERIFY(second->visibleRegion().isEmpty());
+        QVERIFY(caption->visibleRegion().isEmpty());
+        QTRY_VERIFY(pane->height() < pane_height);
+        QCOMPARE(tab_from_first(), third);
+        QCOMPARE(heard(), (QStringList{all[0], all[1], all[4], all[5]}));
+
+        third->setFocus(Qt::OtherFocusReason);
+        ui::fold(third, true);
+        QVERIFY(QApplication::focusWidget() != third);
+        QVERIFY(QApplication::focusWidget() == first);
+
+        for (QWidget* widget : std::initializer_list<QWidget*>{caption, second, third})
+            ui::fold(widget, false);
+        QVERIFY(!ui::folded(second));
+        QTRY_COMPARE(second->height(), height);
+        QTRY_COMPARE(pane->height(), pane_height);
+        QCOMPARE(second->focusPolicy(), first->focusPolicy());
+        QCOMPARE(tab_from_first(), second);
+        QCOMPARE(heard(), all);
+    }
+
     // --- label and heading ---------------------------------------------------
 
     void label_colour_and_font_data() {
@@ -900,7 +965,7 @@ class WidgetsTest : public QObject {
         QCOMPARE(bars.size(), 2);
         QScrollBar* sideways = bars[0]->orientation() == Qt::Horizontal ? bars[0] : bars[1];
         QScrollBar* upright = bars[0] == sideways ? bars[1] : bars[0];
-        QCOMPARE(sideways->isVisible(), shown);
+        QCOMPARE(!sideways->visibleRegion().isEmpty(), shown);
         QVERIFY(!box.text->horizontalScrollBar()->isVisible());
         // The vertical bar fills the height either way.
         QCOMPARE(upright->height(), box.outer->contentsRect().height());
@@ -951,7 +1016,7 @@ class WidgetsTest : public QObject {
 
         // Without the long line the bar goes again.
         box.text->setPlainText(QStringLiteral("short"));
-        QTRY_VERIFY(!sideways->isVisible());
+        QTRY_VERIFY(sideways->visibleRegion().isEmpty());
     }
 
     // --- finding row ---------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include <QAbstractScrollArea>
 
+#include "tvbase/ui/fold.h"
+
 namespace tvbase::ui {
 
 MirrorBar::MirrorBar(QScrollBar* shown, BarShown when)
@@ -16,7 +18,7 @@ void MirrorBar::sliderChange(SliderChange change) {
     shown_->setPageStep(pageStep());
     shown_->setSingleStep(singleStep());
     shown_->setValue(value());
-    if (when_ == BarShown::when_needed) shown_->setVisible(maximum() > minimum());
+    if (when_ == BarShown::when_needed) fold(shown_, maximum() <= minimum());
 }
 
 void link_bar(QAbstractScrollArea* area, QScrollBar* shown) {
@@ -26,7 +28,7 @@ void link_bar(QAbstractScrollArea* area, QScrollBar* shown) {
 }
 
 void link_horizontal_bar(QAbstractScrollArea* area, QScrollBar* shown) {
-    shown->hide();
+    fold(shown, true);
     area->setHorizontalScrollBar(new MirrorBar(shown, BarShown::when_needed));
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }

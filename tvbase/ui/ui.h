@@ -6,6 +6,7 @@
 
 #include "tvbase/ui/app.h"
 #include "tvbase/ui/dialogs.h"
+#include "tvbase/ui/fold.h"
 #include "tvbase/ui/labels.h"
 #include "tvbase/ui/palette.h"
 #include "tvbase/ui/scroller.h"

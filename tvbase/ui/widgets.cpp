@@ -23,6 +23,7 @@
 #include <mutex>
 
 #include "tvbase/ui/focus_ring.h"
+#include "tvbase/ui/fold.h"
 #include "tvbase/ui/internal/containers.h"
 #include "tvbase/ui/internal/linked_bar.h"
 #include "tvbase/ui/internal/pack_layout.h"
@@ -44,10 +45,38 @@ template <typename Box> Box* box_of(QWidget* container) {
 // container to screen readers, as a plain widget is. Qt gives frames the
 // role of a border, which AT-SPI exposes as a window frame; Orca takes the
 // controls inside such a frame for parts of a window that is not active
-// and says nothing when they get the focus.
+// and says nothing when they get the focus. Its folded children are not
+// among the children it reports.
+class ContainerAccessible : public QAccessibleWidget {
+  public:
+    explicit ContainerAccessible(QFrame* frame) : QAccessibleWidget(frame, QAccessible::Client) {}
+
+    int childCount() const override { return static_cast<int>(unfolded().size()); }
+
+    QAccessibleInterface* child(int index) const override {
+        const QList<QAccessibleInterface*> children = unfolded();
+        return index >= 0 && index < children.size() ? children.at(index) : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return static_cast<int>(unfolded().indexOf(child));
+    }
+
+  private:
+    QList<QAccessibleInterface*> unfolded() const {
+        QList<QAccessibleInterface*> children;
+        for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+            QAccessibleInterface* child = QAccessibleWidget::child(i);
+            const auto* widget = child ? qobject_cast<const QWidget*>(child->object()) : nullptr;
+            if (child && !(widget && folded(widget))) children.append(child);
+        }
+        return children;
+    }
+};
+
 QAccessibleInterface* container_interface(const QString& class_name, QObject* object) {
     if (class_name != QLatin1String("QFrame")) return nullptr;
-    return new QAccessibleWidget(static_cast<QFrame*>(object), QAccessible::Client);
+    return new ContainerAccessible(static_cast<QFrame*>(object));
 }
 
 } // namespace

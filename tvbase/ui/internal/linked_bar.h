@@ -13,7 +13,7 @@ class QAbstractScrollArea;
 namespace tvbase::ui {
 
 // Whether a visible bar is there at all times, or only while there is
-// something to scroll.
+// something to scroll (folded away, see fold.h, while there is nothing).
 enum class BarShown { always, when_needed };
 
 class MirrorBar : public QScrollBar {
