@@ -967,6 +967,13 @@ class WidgetsTest : public QObject {
         QScrollBar* upright = bars[0] == sideways ? bars[1] : bars[0];
         QCOMPARE(!sideways->visibleRegion().isEmpty(), shown);
         QVERIFY(!box.text->horizontalScrollBar()->isVisible());
+        // A screen reader finds the sideways bar in the box only while it is there.
+        QAccessibleInterface* read_box = shared_test::accessible(box.outer);
+        QStringList bars_heard;
+        for (int i = 0; i < read_box->childCount(); ++i)
+            if (read_box->child(i)->role() == QAccessible::ScrollBar)
+                bars_heard << (read_box->child(i)->object() == sideways ? "sideways" : "upright");
+        QCOMPARE(bars_heard, shown ? (QStringList{"upright", "sideways"}) : QStringList{"upright"});
         // The vertical bar fills the height either way.
         QCOMPARE(upright->height(), box.outer->contentsRect().height());
         if (!shown) {
