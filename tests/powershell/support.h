@@ -370,28 +370,38 @@ inline QList<QWidget*> tab_round(const Generator& g,
     return stops;
 }
 
-// The widgets of one window that are painted while it exists.
-class PaintLog : public QObject {
+// The widgets of one window that receive events of one type (painted, or
+// shown) while the log exists.
+class EventLog : public QObject {
   public:
-    explicit PaintLog(const QWidget* window) : window_(window) { qApp->installEventFilter(this); }
-    ~PaintLog() override { qApp->removeEventFilter(this); }
-    PaintLog(const PaintLog&) = delete;
-    PaintLog& operator=(const PaintLog&) = delete;
+    EventLog(const QWidget* window, QEvent::Type type) : window_(window), type_(type) {
+        qApp->installEventFilter(this);
+    }
+    ~EventLog() override { qApp->removeEventFilter(this); }
+    EventLog(const EventLog&) = delete;
+    EventLog& operator=(const EventLog&) = delete;
 
-    bool painted(const QWidget* widget) const { return painted_.contains(widget); }
+    bool received(const QWidget* widget) const { return widgets_.contains(widget); }
+    QStringList names() const {
+        QStringList names;
+        for (const QWidget* widget : widgets_)
+            names.append(widget->objectName());
+        return names;
+    }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+        if (event->type() == type_ && watched->isWidgetType()) {
             const auto* widget = static_cast<QWidget*>(watched);
-            if (widget->window() == window_) painted_.insert(widget);
+            if (widget->window() == window_) widgets_.insert(widget);
         }
         return QObject::eventFilter(watched, event);
     }
 
   private:
     const QWidget* window_;
-    QSet<const QWidget*> painted_;
+    QEvent::Type type_;
+    QSet<const QWidget*> widgets_;
 };
 
 // What a screen reader reads out of a pane, child by child.

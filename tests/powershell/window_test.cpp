@@ -321,17 +321,36 @@ class WindowTest : public QObject {
             static_cast<std::size_t>(index_of(QStringLiteral("remove-from-all-groups"))));
         QCOMPARE(task.params.size(), g->current->params.size());
         QCOMPARE(task.destructive, g->current->destructive);
-        const PaintLog log(g->app.root);
+        const EventLog log(g->app.root, QEvent::Paint);
         g->select(task);
         g->generate();
-        QTRY_VERIFY(log.painted(g->out->viewport()));
-        QVERIFY(log.painted(g->app.status));
-        QVERIFY(log.painted(detail_line(*g, "task_heading")));
+        QTRY_VERIFY(log.received(g->out->viewport()));
+        QVERIFY(log.received(g->app.status));
+        QVERIFY(log.received(detail_line(*g, "task_heading")));
         QList<QWidget*> unchanged{button(*g, "generate"), button(*g, "copy"), button(*g, "save"),
                                   g->app.link, picker_canvas(*g)->viewport()};
         unchanged += picker_canvas(*g)->widget()->findChildren<QWidget*>();
         for (const QWidget* widget : unchanged)
-            QVERIFY2(!log.painted(widget), qPrintable(name_of(widget)));
+            QVERIFY2(!log.received(widget), qPrintable(name_of(widget)));
+    }
+
+    // Going from task to task shows no widget: what comes and goes is
+    // folded, since a widget shown while the pointer is over the window
+    // makes Qt ask the window system where the pointer is, and wait. The
+    // tasks in catalogue order go from two fields to none and back, with
+    // and without the warning and the sideways scroll bar.
+    void pressing_from_task_to_task_shows_no_widget() {
+        auto g = open_window();
+        QVERIFY(g);
+        const EventLog shown_in_press(g->app.root, QEvent::Show);
+        for (int round = 0; round < 2; ++round) {
+            for (const auto& task : g->templates) {
+                g->select(task);
+                g->generate();
+                QCoreApplication::processEvents();
+            }
+        }
+        QCOMPARE(shown_in_press.names(), QStringList{});
     }
 
     void a_failed_generate_message_outlasts_a_selection() {
