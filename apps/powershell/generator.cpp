@@ -228,7 +228,8 @@ void Generator::fill_detail(const psgen::TemplateSummary& t) {
     why_->setToolTip(why);
     why_->setAccessibleDescription(why);
     needs_->setText(texts::requirement(qtext(t.needs)));
-    if (ui::folded(warning_) != t.destructive) return;
+    const bool warning_shown = !ui::folded(warning_);
+    if (warning_shown == t.destructive) return;
     warning_gap_->changeSize(0, t.destructive ? WARNING_GAP : 0, QSizePolicy::Minimum,
                              QSizePolicy::Fixed);
     ui::fold(warning_, !t.destructive);
