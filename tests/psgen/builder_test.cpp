@@ -1,6 +1,7 @@
 #include "fixture.h"
 #include "tests/shared/catalogue_manifest.h"
 
+#include "tvbase/psgen/hidden_characters.h"
 #include "tvbase/psgen/psgen.h"
 #include "tvbase/site.h"
 
@@ -40,17 +41,6 @@ std::string message_of(std::string_view id, const Values& values) {
         return error.what();
     }
     return "(built)";
-}
-
-const std::string_view GUARD =
-    "if ('\u00E9' -ne [string][char]0xE9) { throw 'This script was read in the wrong encoding. "
-    "Save it as UTF-8 with BOM, then run it again.' }\n";
-
-// `script` without the line that guards against a wrong encoding.
-std::string without_guard(std::string script) {
-    const std::size_t at = script.find(GUARD);
-    if (at != std::string::npos) script.erase(at, GUARD.size());
-    return script;
 }
 
 using shared_test::manifest;
@@ -298,50 +288,6 @@ TEST(Build, LargeMailboxesTopFifty) {
     EXPECT_EQ(line_feeds(script), 27u);
 }
 
-// Text without a backtick, `$` or double quote goes in exactly as typed,
-// whatever else it holds.
-TEST(Build, OrdinaryTextInAQuotedValueIsInsertedAsTyped) {
-    const std::string values[] = {
-        "Ünïcødé Grüppe",
-        "😀 emoji",
-        "'single' \\ = , . - : ; | & < > ( ) { } @ # %",
-        "<<group>>",
-        "{name} {why}",
-        "\u2018curly single\u2019 \u00AB guillemets \u00BB",
-        "tab\tinside",
-        "\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627", // right-to-left letters, no
-                                                                   // controls
-    };
-    for (const std::string& value : values) {
-        SCOPED_TRACE(value);
-        const std::string script =
-            without_guard(build("force-password-change", {{"group", value}}));
-        EXPECT_NE(script.find("\n$Group = \"" + value + "\"\n"), std::string::npos);
-        EXPECT_EQ(script.size(),
-                  build("force-password-change", {{"group", "x"}}).size() + value.size() - 1);
-    }
-}
-
-// The longest value a field takes is escaped throughout; one unit more is
-// refused. Length counts UTF-16 units, as the field does: the emoji takes two.
-TEST(Build, TheLongestValueIsEscapedThroughout) {
-    const std::string piece = "Ünï \"q\" 'a' <<group>> {name} 😀 $(x) \u201Cy\u201D` ";
-    const std::string escaped_piece = "Ünï `\"q`\" 'a' <<group>> {name} 😀 `$(x) `\u201Cy`\u201D`` ";
-    std::string typed;
-    std::string escaped;
-    while (utf16_length(typed + piece) <= MAX_VALUE_LENGTH) {
-        typed += piece;
-        escaped += escaped_piece;
-    }
-    const std::string end(MAX_VALUE_LENGTH - utf16_length(typed), 'e');
-    const std::string script = build("force-password-change", {{"group", typed + end}});
-    EXPECT_NE(script.find("\n$Group = \"" + escaped + end + "\"\n"), std::string::npos);
-    EXPECT_EQ(message_of("force-password-change", {{"group", typed + end + "e"}}),
-              "Too long for one field (at most 32,767 characters): Apply to members of group");
-    EXPECT_EQ(message_of("force-password-change", {{"group", typed + end.substr(1) + "😀"}}),
-              "Too long for one field (at most 32,767 characters): Apply to members of group");
-}
-
 const Template& entry_of(std::string_view id) {
     return *BY_ID.find(id)->second;
 }
@@ -357,6 +303,122 @@ std::string with_first_body_lines(std::string_view id, std::size_t count,
     for (std::size_t i = 0; i < count; ++i)
         rest = body.find('\n', rest) + 1;
     return examples.substr(0, body_start) + lines + body.substr(rest);
+}
+
+// ASCII text without a backtick, `$` or double quote goes in exactly as
+// typed, whatever else it holds, and adds no line.
+TEST(Build, OrdinaryTextInAQuotedValueIsInsertedAsTyped) {
+    const std::string values[] = {
+        "Finance Group", "'single' \\ = , . - : ; | & < > ( ) { } @ # %",
+        "<<group>>",     "{name} {why}",
+        "tab\tinside",
+    };
+    const std::string short_script = build("force-password-change", {{"group", "x"}});
+    for (const std::string& value : values) {
+        SCOPED_TRACE(value);
+        const std::string script = build("force-password-change", {{"group", value}});
+        EXPECT_NE(script.find("\n$Group = \"" + value + "\"\n"), std::string::npos);
+        EXPECT_EQ(script.size(), short_script.size() + value.size() - 1);
+        EXPECT_EQ(line_feeds(script), line_feeds(short_script));
+    }
+}
+
+// A text outside ASCII is written in ASCII, each character as a [char]
+// subexpression (two for a character beyond U+FFFF), so that no code page
+// can read it as anything else; the line above shows it as typed and ends in
+// an ASCII quote.
+TEST(Build, TextOutsideAsciiIsWrittenInAsciiBelowItsTypedForm) {
+    const struct {
+        const char* what;
+        std::string typed;
+        std::string group_line;
+    } cases[] = {
+        {"two-byte letters", "J\u00F6rg \u00D3scar",
+         R"x($Group = "J$([char]0x00F6)rg $([char]0x00D3)scar")x"},
+        {"three-byte letters", "\u8CA1\u52D9", R"x($Group = "$([char]0x8CA1)$([char]0x52D9)")x"},
+        {"four-byte character", "a\U0001F642", R"x($Group = "a$([char]0xD83D)$([char]0xDE42)")x"},
+        {"typographic quotes", "\u201Cx\u201D \u201Ey\u2019",
+         R"x($Group = "$([char]0x201C)x$([char]0x201D) $([char]0x201E)y$([char]0x2019)")x"},
+        {"escapes beside letters", "\u00C4`$x\"", R"x($Group = "$([char]0x00C4)```$x`"")x"},
+        {"a statement after a misread quote", "\u00C4; trap { Stop-Computer; continue } #",
+         R"x($Group = "$([char]0x00C4); trap { Stop-Computer; continue } #")x"},
+        {"a #requires after a misread quote",
+         "\u00C4 #requires -Modules \\\\server\\share\\x.psm1 #",
+         R"x($Group = "$([char]0x00C4) #requires -Modules \\server\share\x.psm1 #")x"},
+        {"a lead byte of the double-byte code pages last", "Fin\u00E9",
+         R"x($Group = "Fin$([char]0x00E9)")x"},
+        {"private use and unassigned", "\uE000\u0378",
+         R"x($Group = "$([char]0xE000)$([char]0x0378)")x"},
+        {"padded with no-break spaces", "\u00A0J\u00F6rg\u3000",
+         R"x($Group = "J$([char]0x00F6)rg")x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string shown(trim_space(c.typed));
+        const std::string script = build("force-password-change", {{"group", c.typed}});
+        EXPECT_EQ(script, with_first_body_lines("force-password-change", 1,
+                                                "# Apply to members of group: \"" + shown + "\"\n" +
+                                                    c.group_line + "\n"));
+        const std::size_t header_end = script.find("#>\n");
+        for (const std::string& line : lines_of(script.substr(header_end))) {
+            if (line.starts_with("#") || line.starts_with("    #")) continue;
+            EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char ch) {
+                return static_cast<unsigned char>(ch) < 0x80;
+            })) << line;
+        }
+    }
+}
+
+// Each value outside ASCII gets its own line, just above its own assignment,
+// with the indent of that line.
+TEST(Build, EachValueOutsideAsciiHasItsLineAboveItsAssignment) {
+    EXPECT_EQ(build("remove-from-all-groups", {{"user", "j\u00F6rg"}, {"path", "C:\\\u00DC.csv"}}),
+              with_first_body_lines("remove-from-all-groups", 2,
+                                    "# Username (sAMAccountName): \"j\u00F6rg\"\n"
+                                    "$User = \"j$([char]0x00F6)rg\"\n"
+                                    "# Evidence CSV: \"C:\\\u00DC.csv\"\n"
+                                    "$Out  = \"C:\\$([char]0x00DC).csv\"\n"));
+    EXPECT_EQ(build("remove-from-all-groups", {{"user", "j.smith"}, {"path", "\u00DC.csv"}}),
+              with_first_body_lines("remove-from-all-groups", 2,
+                                    "$User = \"j.smith\"\n"
+                                    "# Evidence CSV: \"\u00DC.csv\"\n"
+                                    "$Out  = \"$([char]0x00DC).csv\"\n"));
+    const Template indented{.id = "i",
+                            .name = "I",
+                            .why = "a\n    b",
+                            .needs = "n",
+                            .destructive = false,
+                            .params = {{.name = "x", .label = "X", .example = "x"}},
+                            .body = "if ($true) {\n    $X = \"<<x>>\"\n}\n"};
+    EXPECT_TRUE(
+        build(indented, {{"x", "\u00E9"}})
+            .ends_with(
+                "#>\n\nif ($true) {\n    # X: \"\u00E9\"\n    $X = \"$([char]0x00E9)\"\n}\n"));
+}
+
+// The longest value a field takes is escaped throughout; one unit more is
+// refused. Length counts UTF-16 units, as the field does: the emoji takes two.
+TEST(Build, TheLongestValueIsEscapedThroughout) {
+    const std::string piece = "\u00DCn \"q\" 'a' <<group>> {name} \U0001F600 $(x) \u201Cy\u201D` ";
+    const std::string escaped_piece = "$([char]0x00DC)n `\"q`\" 'a' <<group>> {name} "
+                                      "$([char]0xD83D)$([char]0xDE00) `$(x) "
+                                      "$([char]0x201C)y$([char]0x201D)`` ";
+    std::string typed;
+    std::string escaped;
+    while (utf16_length(typed + piece) <= MAX_VALUE_LENGTH) {
+        typed += piece;
+        escaped += escaped_piece;
+    }
+    const std::string end(MAX_VALUE_LENGTH - utf16_length(typed), 'e');
+    const std::string script = build("force-password-change", {{"group", typed + end}});
+    EXPECT_NE(script.find("\n# Apply to members of group: \"" + typed + end + "\"\n$Group = \"" +
+                          escaped + end + "\"\n"),
+              std::string::npos);
+    EXPECT_EQ(message_of("force-password-change", {{"group", typed + end + "e"}}),
+              "Too long for one field (at most 32,767 characters): Apply to members of group");
+    EXPECT_EQ(
+        message_of("force-password-change", {{"group", typed + end.substr(1) + "\U0001F600"}}),
+        "Too long for one field (at most 32,767 characters): Apply to members of group");
 }
 
 // Values pasted from tickets and exports. In a quoted slot each stays the
@@ -375,7 +437,9 @@ const Hostile HOSTILE[] = {
     {"backtick at the end", "j.smith`", R"($User = "j.smith``")"},
     {"backtick before a quote and a dollar", R"(a`"b`$c)", R"($User = "a```"b```$c")"},
     {"typographic quotes", "\u201Cx\u201D; \u201Ey\u201C; Remove-ADUser bob",
-     "$User = \"`\u201Cx`\u201D; `\u201Ey`\u201C; Remove-ADUser bob\""},
+     "# Username (sAMAccountName): \"\u201Cx\u201D; \u201Ey\u201C; Remove-ADUser bob\"\n"
+     "$User = \"$([char]0x201C)x$([char]0x201D); $([char]0x201E)y$([char]0x201C); Remove-ADUser "
+     "bob\""},
     {"semicolon", "90; Remove-ADUser -Identity bob",
      R"($User = "90; Remove-ADUser -Identity bob")"},
     {"marker of a later parameter", "<<path>>", R"($User = "<<path>>")"},
@@ -387,10 +451,9 @@ TEST(Build, HostileValuesStayTheLiteralTextOfAQuotedString) {
     const std::string out_line = R"($Out  = "C:\Reports\`$x.csv")";
     for (const Hostile& h : HOSTILE) {
         SCOPED_TRACE(h.what);
-        EXPECT_EQ(
-            without_guard(build("remove-from-all-groups", {{"user", h.typed}, {"path", path}})),
-            with_first_body_lines("remove-from-all-groups", 2,
-                                  h.user_line + "\n" + out_line + "\n"));
+        EXPECT_EQ(build("remove-from-all-groups", {{"user", h.typed}, {"path", path}}),
+                  with_first_body_lines("remove-from-all-groups", 2,
+                                        h.user_line + "\n" + out_line + "\n"));
     }
 }
 
@@ -557,6 +620,21 @@ TEST(Build, HiddenCharactersAndLineBreaksAreRefusedInAText) {
         {"soft hyphen", "Fin\u00ADance"},
         {"byte-order mark inside", "Fin\uFEFFance"},
         {"tag character", "Fin\U000E0041ance"},
+        {"Hangul filler", "\u3164"},
+        {"Hangul choseong and jungseong fillers", "Fin\u115F\u1160ance"},
+        {"halfwidth Hangul filler", "Fin\uFFA0ance"},
+        {"combining grapheme joiner", "\u034F"},
+        {"Khmer inherent vowel", "Fin\u17B4ance"},
+        {"Mongolian free variation selector", "Fin\u180Bance"},
+        {"variation selector", "Fin\uFE0Fance"},
+        {"supplementary variation selector", "Fin\U000E0100ance"},
+        {"unassigned default-ignorable", "Fin\u2065ance"},
+        {"unassigned specials", "Fin\uFFF0ance"},
+        {"unassigned tag-block code point", "Fin\U000E0FFFance"},
+        {"noncharacter in the Arabic block", "Fin\uFDD0ance"},
+        {"noncharacter U+FFFE", "\uFFFE"},
+        {"noncharacter at the end of a plane", "Fin\U0010FFFFance"},
+        {"braille blank", "\u2800"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);
@@ -570,9 +648,11 @@ TEST(Build, HiddenCharactersAndLineBreaksAreRefusedInAText) {
                                        "Evidence CSV");
         }
     }
-    EXPECT_NE(build("force-password-change", {{"group", "a\tb Jörg \u4E2D\u6587"}})
-                  .find("$Group = \"a\tb Jörg \u4E2D\u6587\"\n"),
-              std::string::npos);
+    const std::string accepted[] = {
+        "a\tb",      "J\u00F6rg \u4E2D\u6587", "\uE000", "\U000F0000", "\u0378", "\u2801", "\uFFFD",
+        "\U0001F642"};
+    for (const std::string& typed : accepted)
+        EXPECT_NO_THROW(build("force-password-change", {{"group", typed}})) << typed;
 }
 
 // The window finds its fields by the names an error carries, not its words.
@@ -621,31 +701,22 @@ TEST(Build, ValuesMustBeUtf8EachOnItsOwn) {
               "Not valid UTF-8 text: Evidence CSV");
 }
 
-// A script whose code holds a character outside ASCII stops before anything
-// runs when it is read in an ANSI code page; other scripts are unchanged.
-TEST(Build, TheEncodingGuardStandsExactlyWhereCodeHoldsNonAscii) {
-    const std::string ascii = build("force-password-change", {{"group", "Finance"}});
-    EXPECT_EQ(ascii.find(GUARD), std::string::npos);
-    const std::string jorg = build("force-password-change", {{"group", "J\u00F6rg"}});
-    EXPECT_EQ(jorg.size(), ascii.size() + GUARD.size() - std::string("Finance").size() +
-                               std::string("J\u00F6rg").size());
-    EXPECT_NE(jorg.find("#>\n\n" + std::string(GUARD) + "$Group = \"J\u00F6rg\"\n"),
-              std::string::npos);
-    EXPECT_NE(build("find-files", {{"path", "\\\\srv\\\u5171\u6709"}, {"ext", "pst"}}).find(GUARD),
-              std::string::npos);
-
-    // The header and comment lines may hold any text; only code counts.
-    const Template commented{.id = "c",
-                             .name = "Caf\u00E9",
-                             .why = "a \u2014 b\n    c",
-                             .needs = "n",
-                             .destructive = false,
-                             .params = {{.name = "x", .label = "X", .example = "x"}},
-                             .body = "$X = \"<<x>>\"\n  # caf\u00E9 \u2014 note\n"};
-    EXPECT_EQ(build(commented, {{"x", "plain"}}).find(GUARD), std::string::npos);
-    EXPECT_NE(build(commented, {{"x", "caf\u00E9"}}).find(GUARD), std::string::npos);
-    for (const Template& entry : TEMPLATES)
-        EXPECT_EQ(build(entry, examples_of(entry)).find(GUARD), std::string::npos) << entry.id;
+// What a reader of the script cannot see is refused by the generated table,
+// one range for each class, both ends of each range checked.
+TEST(Build, TheHiddenCharacterTableIsOrderedAndKeepsTabAndVisibleText) {
+    // Ascending, apart and merged, so that one search finds a code point.
+    for (std::size_t i = 0; i < std::size(HIDDEN_CHARACTERS); ++i) {
+        EXPECT_LE(HIDDEN_CHARACTERS[i].first, HIDDEN_CHARACTERS[i].last);
+        if (i > 0) {
+            EXPECT_GT(HIDDEN_CHARACTERS[i].first, HIDDEN_CHARACTERS[i - 1].last + 1);
+        }
+    }
+    EXPECT_FALSE(holds_hidden_characters("\t"));
+    EXPECT_FALSE(holds_hidden_characters(" A\u00E9\u4E2D\uE000\U0010FFFD"));
+    EXPECT_TRUE(holds_hidden_characters("\u2800"));
+    EXPECT_TRUE(holds_hidden_characters("\U000E0000"));
+    EXPECT_TRUE(holds_hidden_characters("\U000E0FFF"));
+    EXPECT_FALSE(holds_hidden_characters("\U000E1000"));
 }
 
 } // namespace

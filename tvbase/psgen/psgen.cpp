@@ -43,7 +43,18 @@ constexpr auto HEADER_CHARS = [] {
 struct Field {
     std::string_view marker;
     std::string_view value;
+    std::string_view note = {}; // a line put above the marker's line, when not empty
 };
+
+// Puts `note` on a line of its own above the last line of `text`, with the
+// same indent.
+void add_line_above_last(std::string& text, std::string_view note) {
+    const std::size_t line_start = text.rfind('\n') + 1; // 0 when there is no line feed
+    const std::size_t indent_end =
+        std::min(text.find_first_not_of(" \t", line_start), text.size());
+    const std::string indent = text.substr(line_start, indent_end - line_start);
+    text.insert(line_start, indent + std::string(note) + "\n");
+}
 
 // `text` with each field's marker replaced by its value in one left-to-right
 // pass; inserted values are never searched again. Every marker starts with
@@ -55,6 +66,7 @@ std::string fill_fields(std::string_view text, const std::vector<Field>& fields,
         const auto field = std::find_if(fields.begin(), fields.end(),
                                         [&](const Field& f) { return text.starts_with(f.marker); });
         if (field != fields.end()) {
+            if (!field->note.empty()) add_line_above_last(filled, field->note);
             filled += field->value;
             text.remove_prefix(field->marker.size());
             continue;
@@ -118,11 +130,36 @@ bool is_whole_number(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The characters that end, expand or escape text inside a PowerShell
-// double-quoted string; U+201C, U+201D and U+201E act as double quotes there.
-constexpr std::string_view SPECIAL_IN_QUOTES[] = {
-    "`", "$", "\"", "\u201C", "\u201D", "\u201E",
-};
+// The ASCII characters that end, expand or escape text inside a PowerShell
+// double-quoted string. The typographic quotes that act as double quotes
+// there (U+201C, U+201D, U+201E) are outside ASCII, and so never written as
+// themselves.
+constexpr std::string_view SPECIAL_IN_QUOTES = "`$\"";
+
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// `$([char]0x00F6)`: one UTF-16 code unit as a subexpression of a
+// double-quoted string, which Windows PowerShell 5.1 and PowerShell 7 both
+// turn back into that unit.
+std::string char_expression(char16_t unit) {
+    constexpr std::string_view HEX = "0123456789ABCDEF";
+    std::string expression = "$([char]0x";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        expression += HEX[(unit >> shift) & 0xF];
+    return expression + ")";
+}
+
+// A code point in the ASCII form of a double-quoted string: beyond U+FFFF as
+// its surrogate pair, since [char] is one UTF-16 unit.
+std::string code_point_expression(char32_t c) {
+    if (c < 0x10000) return char_expression(static_cast<char16_t>(c));
+    const char32_t offset = c - 0x10000;
+    return char_expression(static_cast<char16_t>(0xD800 + (offset >> 10))) +
+           char_expression(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
+}
 
 std::string joined(const std::vector<std::string>& labels, std::string_view separator) {
     std::string text;
@@ -145,17 +182,18 @@ Slot slot_of(const Template& entry, const TemplateParam& param) {
 std::string quoted_text(std::string_view text) {
     std::string quoted;
     quoted.reserve(text.size());
-    while (!text.empty()) {
-        const auto* const special =
-            std::find_if(std::begin(SPECIAL_IN_QUOTES), std::end(SPECIAL_IN_QUOTES),
-                         [&](std::string_view s) { return text.starts_with(s); });
-        std::size_t length = 1;
-        if (special != std::end(SPECIAL_IN_QUOTES)) {
-            quoted += '`';
-            length = special->size();
+    for (std::size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte >= 0x80) {
+            char32_t c = 0;
+            const std::size_t length = utf8::decode(text, at, c);
+            if (length == 0) throw std::invalid_argument("quoted_text needs UTF-8 text");
+            quoted += code_point_expression(c);
+            at += length;
+            continue;
         }
-        quoted.append(text.substr(0, length));
-        text.remove_prefix(length);
+        if (SPECIAL_IN_QUOTES.find(text[at]) != std::string_view::npos) quoted += '`';
+        quoted += text[at++];
     }
     return quoted;
 }
@@ -202,36 +240,6 @@ std::string build(std::string_view template_id, const Values& values) {
 }
 
 namespace {
-
-// The first line after the header of a script that holds a character outside
-// ASCII outside its comments. Windows PowerShell 5.1 reads a file without a
-// byte-order mark in the ANSI code page, where "é" becomes two or more other
-// characters, and a name such as "Jörg" would silently match nobody. It parses
-// the whole file before it runs anything, so the script stops here first.
-constexpr std::string_view ENCODING_GUARD =
-    "if ('\u00E9' -ne [string][char]0xE9) { throw 'This script was read in the wrong "
-    "encoding. Save it as UTF-8 with BOM, then run it again.' }\n";
-
-bool is_ascii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-bool is_comment_line(std::string_view line) {
-    const std::size_t first = line.find_first_not_of(" \t");
-    return first != std::string_view::npos && line[first] == '#';
-}
-
-// True when a line that PowerShell reads as code holds a character outside ASCII.
-bool code_holds_non_ascii(std::string_view body) {
-    while (!body.empty()) {
-        const std::size_t end = std::min(body.find('\n'), body.size());
-        const std::string_view line = body.substr(0, end);
-        if (!is_comment_line(line) && !is_ascii(line)) return true;
-        body.remove_prefix(std::min(end + 1, body.size()));
-    }
-    return false;
-}
 
 // What a count may be: 1 to MAX_COUNT written with the digits 0-9, leading
 // zeros allowed. The script gets the number without them.
@@ -306,29 +314,49 @@ std::optional<std::string> checked_value(const Template& entry, const TemplatePa
     return quoted_text(value);
 }
 
+// What a parameter's marker becomes, and the comment line that goes above it.
+struct Insertion {
+    std::string marker;
+    std::string value;
+    std::string note;
+};
+
+// A text outside ASCII goes into the script in its ASCII form, which no code
+// page can misread; the comment line above shows it as typed. The comment
+// ends in an ASCII quote: the double-byte code pages read the byte after a
+// lead byte as part of its character, and so the quote, not the line feed, is
+// what a value ending in such a byte takes along.
+std::string note_of(const TemplateParam& param, std::string_view value) {
+    if (is_ascii(value)) return {};
+    return "# " + param.label + ": \"" + std::string(value) + "\"";
+}
+
+// Each parameter's insertion, or throws the most pressing problem found.
+std::vector<Insertion> insertions(const Template& entry, const Values& values) {
+    Problems problems;
+    std::vector<Insertion> found;
+    found.reserve(entry.params.size());
+    for (const TemplateParam& param : entry.params) {
+        const std::string_view typed = value_of(values, param.name);
+        std::optional<std::string> value = checked_value(entry, param, typed, problems);
+        if (!value) continue;
+        std::string note;
+        if (slot_of(entry, param) == Slot::quoted_text) note = note_of(param, trim_space(typed));
+        found.push_back({marker_of(param), std::move(*value), std::move(note)});
+    }
+    problems.raise_first();
+    return found;
+}
+
 } // namespace
 
 std::string build(const Template& entry, const Values& values) {
-    Problems problems;
-    std::vector<std::string> inserted; // kept alive for the fields below
-    inserted.reserve(entry.params.size());
-    std::vector<std::string> markers;
-    markers.reserve(entry.params.size());
-    for (const TemplateParam& param : entry.params) {
-        inserted.push_back(
-            checked_value(entry, param, value_of(values, param.name), problems).value_or(""));
-        markers.push_back(marker_of(param));
-    }
-    problems.raise_first();
-
+    const std::vector<Insertion> inserted = insertions(entry, values);
     std::vector<Field> fields;
-    for (std::size_t i = 0; i < entry.params.size(); ++i)
-        fields.push_back({markers[i], inserted[i]});
-    const std::string body = fill_fields(entry.body, fields, '<');
-    std::string script = filled_header(entry);
-    if (code_holds_non_ascii(body)) script += ENCODING_GUARD;
-    script += body;
-    return script;
+    fields.reserve(inserted.size());
+    for (const Insertion& insertion : inserted)
+        fields.push_back({insertion.marker, insertion.value, insertion.note});
+    return filled_header(entry) + fill_fields(entry.body, fields, '<');
 }
 
 } // namespace tvbase::psgen

@@ -116,15 +116,19 @@ enum class Slot {
 // a marker moved anywhere else takes nothing that could change the script.
 Slot slot_of(const Template& entry, const TemplateParam& param);
 
-// `text` as literal text inside a PowerShell double-quoted string: a backtick
-// before each backtick, `$` and double quote, the typographic ones included.
+// UTF-8 `text` as the literal text of a PowerShell double-quoted string, in
+// ASCII only: a backtick before each backtick, `$` and `"`, and each
+// character outside ASCII as `$([char]0x00F6)` (beyond U+FFFF, its two
+// surrogates so), so that whatever code page reads the script, the string
+// ends where it should and holds what was typed.
 std::string quoted_text(std::string_view text);
 
 // True when `text` holds a character that a reader of the script cannot see
 // or that breaks its line: a control character other than tab (line feed and
-// carriage return included), U+2028, U+2029 or a format character (general
-// category Cf: bidirectional controls, zero-width characters and the like).
-// Malformed UTF-8 counts as hidden.
+// carriage return included), U+2028, U+2029, a format character (general
+// category Cf: bidirectional controls, zero-width characters and the like),
+// any other default-ignorable code point (fillers, variation selectors), a
+// noncharacter or U+2800, the braille blank. Malformed UTF-8 counts as hidden.
 bool holds_hidden_characters(std::string_view text);
 
 // The length of UTF-8 `text` in UTF-16 code units, as a text field counts it.

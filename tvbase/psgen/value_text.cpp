@@ -1,6 +1,7 @@
 #include "tvbase/psgen/psgen.h"
 
 #include "tvbase/core/utf8.h"
+#include "tvbase/psgen/hidden_characters.h"
 
 #include <algorithm>
 #include <iterator>
@@ -50,23 +51,11 @@ bool is_trimmed_space(char32_t c) {
            c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-// General category Cf (Unicode 15.1).
-constexpr struct {
-    char32_t first, last;
-} FORMAT_CHARACTERS[] = {
-    {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
-    {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
-    {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
-    {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
-    {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
-    {0xE0020, 0xE007F},
-};
-
 bool is_hidden(char32_t c) {
-    if (c == '\t') return false;
-    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) return true;
-    return std::any_of(std::begin(FORMAT_CHARACTERS), std::end(FORMAT_CHARACTERS),
-                       [c](const auto& range) { return c >= range.first && c <= range.last; });
+    const auto* const after = std::upper_bound(
+        std::begin(HIDDEN_CHARACTERS), std::end(HIDDEN_CHARACTERS), c,
+        [](char32_t point, const CodePointRange& range) { return point < range.first; });
+    return after != std::begin(HIDDEN_CHARACTERS) && c <= std::prev(after)->last;
 }
 
 } // namespace
