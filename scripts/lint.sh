@@ -2,8 +2,8 @@
 # Checks the house rules CI keeps: every tracked C++ file formatted as
 # .clang-format says, no module including what lies above it, no
 # clang-tidy finding (.clang-tidy) in the product code, the tests, the
-# benchmarks and the fuzz target, and the source texts for translators up to
-# date. Exits non-zero on any difference or finding.
+# benchmarks and the fuzz target, the table of hidden characters and the
+# source texts for translators up to date. Exits non-zero on any difference or finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -50,6 +50,10 @@ if [ "$boundary_broken" != 0 ]; then
     echo "A module includes what it must not (above)."
     exit 1
 fi
+
+# The table of hidden characters is what the Unicode data of the machine makes.
+echo "Hidden-character table (Unicode Character Database)"
+python3 scripts/hidden-characters.py --check
 
 # The lint build: every program, test, benchmark and the fuzz target, compiled
 # by clang so that the fuzz target is among them. Configuring writes the

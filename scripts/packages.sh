@@ -26,9 +26,10 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# The formatting and clang-tidy checks (git names the tracked files); the symbolizer (llvm-14) that names the
-# functions of a fuzzed crash's stack.
-LINT_PACKAGES=(clang-format clang-tidy git)
+# The formatting and clang-tidy checks (git names the tracked files), the
+# Unicode Character Database the hidden-character table is made from; the
+# symbolizer (llvm-14) that names the functions of a fuzzed crash's stack.
+LINT_PACKAGES=(clang-format clang-tidy git python3 unicode-data)
 SYMBOLIZER_PACKAGES=(llvm-14)
 # qt6-tools-dev has the Linguist tools' CMake support, qt6-l10n-tools their
 # lupdate and lrelease (the window's translations).

@@ -426,9 +426,13 @@ TEST_F(Cli, BuildWritesTheScriptAsBuiltToStandardOutput) {
 }
 
 TEST_F(Cli, NonAsciiValuesSurvive) {
-    const Outcome o = run({"build", "force-password-change", "group=Финансы — Grüße 😀 \"x\""});
+    const std::string value = "Финансы — Grüße 😀 \"x\"";
+    const Outcome o = run({"build", "force-password-change", "group=" + value});
     EXPECT_EQ(o.status, 0);
-    EXPECT_NE(o.out.find("\n$Group = \"Финансы — Grüße 😀 `\"x`\"\"\n"), std::string::npos);
+    // As typed on the comment line, in its ASCII form in the code.
+    EXPECT_NE(o.out.find("\n# Apply to members of group: \"" + value + "\"\n$Group = \"" +
+                         tvbase::psgen::quoted_text(value) + "\"\n"),
+              std::string::npos);
 }
 
 std::string repeated(std::string_view text, std::size_t times) {
@@ -529,7 +533,9 @@ TEST_F(Cli, NonAsciiPathsSurviveAsValuesAndAsFileNames) {
         run({"build", "export-group-membership", "path=" + value, "-o", folder + "/報告"});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "Saved " + folder + "/報告.ps1\n");
-    EXPECT_NE(read_bytes(folder + "/報告.ps1").find("$Out = \"" + value + "\"\r\n"),
+    EXPECT_NE(read_bytes(folder + "/報告.ps1")
+                  .find("# Save CSV to: \"" + value + "\"\r\n$Out = \"" +
+                        tvbase::psgen::quoted_text(value) + "\"\r\n"),
               std::string::npos);
 }
 

@@ -25,6 +25,11 @@ BeforeDiscovery {
 BeforeAll {
     Import-Module "$PSScriptRoot/Psgen.psm1", "$PSScriptRoot/Syntax.psm1", "$PSScriptRoot/Values.psm1" -Force
 
+    # The ANSI and OEM code pages of Windows, in which Windows PowerShell 5.1
+    # reads a script saved without a byte-order mark.
+    [System.Text.Encoding]::RegisterProvider([System.Text.CodePagesEncodingProvider]::Instance)
+    $CodePages = @(1250..1258) + 874, 932, 936, 949, 950, 437, 850
+
     $defaults = @{}
     foreach ($template in Get-PsgenTemplate) {
         $defaults[$template.Id] = Get-CommandName (Read-Script (Get-PsgenScript $template.Id)).Ast
@@ -88,6 +93,33 @@ Describe 'A typed value stays one constant' -ForEach $fieldCases {
             if ($Kind -eq 'text') { $constant | Should -BeExactly (Get-TrimmedValue $v.Value) }
             else { $constant | Should -Be $v.Number }
             Get-NewerSyntax $parsed.Ast | Should -BeNullOrEmpty
+        }
+    }
+}
+
+# Saved without a byte-order mark and read in another code page, a script may
+# read differently only in its comments: its code is ASCII, whatever the
+# values, so every reading has the same code tokens, and so the same commands
+# and the value as typed.
+Describe 'A copy read in each code page' -ForEach @($fieldCases | Where-Object Kind -eq 'text') {
+    It '<Id> <Param>: every value outside ASCII, every code page' {
+        $requires = Join-Path $TestDrive 'x.psm1'
+        Assert-ForEachValue (Get-CodePageValue -RequiresModule $requires) {
+            param($v)
+            $text = Get-PsgenScript $Id @{ $Param = $v.Value }
+            $parsed = Read-Script $text
+            $code = (Get-CodeToken $parsed.Tokens) -join "`n"
+            $code | Should -Not -Match '[^\x00-\x7F]' -Because 'code is ASCII'
+            Get-OnlyConstant $parsed.Ast $Variable 'text' | Should -BeExactly (Get-TrimmedValue $v.Value)
+            $bytes = [System.Text.UTF8Encoding]::new($false).GetBytes($text)
+            foreach ($page in $CodePages) {
+                $read = Read-Script ([System.Text.Encoding]::GetEncoding($page).GetString($bytes))
+                $because = "it is read in code page $page"
+                $read.Errors | ForEach-Object { "$($_.Extent.StartLineNumber): $($_.Message)" } | Should -BeNullOrEmpty -Because $because
+                (Get-CodeToken $read.Tokens) -join "`n" | Should -BeExactly $code -Because $because
+                $read.Ast.ScriptRequirements | Should -BeNullOrEmpty -Because $because
+                Get-CommandName $read.Ast | Should -Be $defaults[$Id] -Because $because
+            }
         }
     }
 }

@@ -325,41 +325,60 @@ Describe 'The canary' {
     }
 }
 
-# A copy saved without byte-order mark is read by Windows PowerShell 5.1 in the
-# ANSI code page (1252 here): a letter outside ASCII becomes two or three
-# others. The line the generator puts first then stops the script; where the
-# misread bytes include a quote character, PowerShell may refuse to parse the
-# script at all. Either way nothing runs.
-Describe 'A script read in the wrong encoding' -ForEach @(
-    @{ Case = 'a letter that misreads as letters'; Group = "J$([char]0xF6)rg"; Misread = 'parses' }
-    @{ Case = 'a letter that misreads as a closing quote'; Group = "$([char]0xD3)scar"; Misread = 'does not parse' }
-    @{ Case = 'misread quotes that let a call out'; Group = "$([char]0xC4); Invoke-TvCanary; $([char]0xC4)"; Misread = 'calls the canary' }
-) {
+# A copy saved without a byte-order mark is read by Windows PowerShell 5.1 in
+# the ANSI code page, where a letter outside ASCII becomes other characters,
+# quotes among them. Run as a console runs that file, every copy does exactly
+# what the UTF-8 one does: the calls of the template's own commands, with the
+# typed values, and nothing else.
+Describe 'A value outside ASCII run from a copy read in each code page' -ForEach $hostileCases {
     BeforeAll {
-        $text = Get-PsgenScript 'force-password-change' @{ group = $Group }
-        $file = Join-Path $TestDrive 'no-bom.ps1'
-        [System.IO.File]::WriteAllText($file, $text, [System.Text.UTF8Encoding]::new($false))
-    }
+        [System.Text.Encoding]::RegisterProvider([System.Text.CodePagesEncodingProvider]::Instance)
+        $codePages = @(1250..1258) + 874, 932, 936, 949, 950, 437, 850
+        # A module that a #requires let out of a value would load, and so leave
+        # its mark; a name of its own, since PowerShell loads a module once.
+        $name = "requires-$([guid]::NewGuid())"
+        $requires = Join-Path $TestDrive "$name.psm1"
+        $loaded = Join-Path $TestDrive "$name-loaded"
+        "New-Item -ItemType File -Path '$loaded' | Out-Null" | Set-Content -LiteralPath $requires
+        $copy = Join-Path $TestDrive 'copy.ps1'
 
-    It 'stops before anything runs when read in the Windows code page: <Case>' {
-        $ansi = [System.IO.File]::ReadAllText($file, [System.Text.Encoding]::GetEncoding(1252))
-        $ansi | Should -Not -BeExactly $text -Because 'the letter reads as others'
-        $parsed = Read-Script $ansi
-        switch ($Misread) {
-            'parses' { $parsed.Errors | Should -BeNullOrEmpty }
-            'does not parse' { $parsed.Errors | Should -Not -BeNullOrEmpty }
-            'calls the canary' { Get-CommandName $parsed.Ast | Should -Contain 'Invoke-TvCanary' }
+        # Each call as one line: its command and what each parameter was bound to.
+        function Get-CallLine {
+            foreach ($call in Get-StandInCall) {
+                $bound = foreach ($name in $call.Bound.Keys | Sort-Object) { "-$name $($call.Bound[$name])" }
+                "$($call.Name) $($bound -join ' ')"
+            }
         }
-        $stops = if ($Misread -eq 'does not parse') { '*Unexpected token*' } else { '*read in the wrong encoding*' }
-        Reset-StandIns
-        { Invoke-ScriptWithStandIns -Script $ansi } | Should -Throw $stops
-        Get-StandInCall | Should -BeNullOrEmpty
     }
 
-    It 'runs when read as UTF-8: <Case>' {
-        Reset-StandIns
-        Invoke-ScriptWithStandIns -Script ([System.IO.File]::ReadAllText($file, [System.Text.UTF8Encoding]::new($false))) | Out-Null
-        @(Get-BoundValue Get-ADGroupMember Identity) | Should -Be @($Group)
-        Get-StandInCall Invoke-TvCanary | Should -BeNullOrEmpty
+    It '<Id> <Param>: every value outside ASCII, every code page' {
+        Assert-ForEachValue (Get-CodePageValue -RequiresModule $requires) {
+            param($v)
+            $bytes = [System.Text.UTF8Encoding]::new($false).GetBytes((Get-PsgenScript $Id @{ $Param = $v.Value }))
+            $asUtf8 = $null
+            foreach ($page in @(65001) + $codePages) {
+                $because = "it is read in code page $page"
+                $read = [System.Text.Encoding]::GetEncoding($page).GetString($bytes)
+                [System.IO.File]::WriteAllText($copy, $read, [System.Text.UTF8Encoding]::new($true))
+                Reset-StandIns
+                Set-StandInAnswer Export-Csv $null
+                Set-StandInAnswer Get-ChildItem $null
+                $run = Invoke-FileAsConsole $copy
+                $run.Ended | Should -BeNullOrEmpty -Because $because
+                $run.Errors | Should -BeNullOrEmpty -Because $because
+                Get-StandInCall Invoke-TvCanary | Should -BeNullOrEmpty -Because "a value is never code when $because"
+                Test-Path -LiteralPath $loaded | Should -BeFalse -Because "no #requires comes out of a value when $because"
+                $calls = @(Get-CallLine) -join "`n"
+                if ($null -eq $asUtf8) {
+                    $asUtf8 = $calls
+                    $Output = $run.Printed | Out-String -Width 250
+                    $arrived = @(& $Expected[$Id].Reaches[$Param])
+                    $arrived | Should -Not -BeNullOrEmpty
+                    foreach ($a in $arrived) { Assert-Arrived $a (Get-Arrival $Id $Param $v.Value) 'the value arrives as typed' }
+                } else {
+                    $calls | Should -BeExactly $asUtf8 -Because "$because, it calls what the UTF-8 copy calls"
+                }
+            }
+        }
     }
 }

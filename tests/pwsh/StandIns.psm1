@@ -355,6 +355,33 @@ function Invoke-ScriptWithStandIns {
     & $block
 }
 
+<#
+.SYNOPSIS
+Runs the script file `Path` with the stand-ins in place, as a console runs a
+file: at the top of a pipeline of its own, where an error that ends only its
+statement lets the script go on (under the caller's try block it would end
+the script), and with what PowerShell does for a file before it runs it, such
+as loading the modules a #requires names. The file is dot-sourced in a scope
+of this module's, so that the stand-ins it calls still find their own
+script-scope state. Returns Printed (the output),
+Errors (the errors written) and Ended (the error that stopped it, if any).
+#>
+function Invoke-FileAsConsole([Parameter(Mandatory)] [string] $Path) {
+    $shell = [powershell]::Create('CurrentRunspace')
+    [void]$shell.AddScript({
+            param($Module, $File)
+            & $Module { param($File) . $File } $File
+        }).AddArgument($ExecutionContext.SessionState.Module).AddArgument($Path)
+    $printed = [System.Management.Automation.PSDataCollection[psobject]]::new()
+    $ended = $null
+    try { $shell.Invoke($null, $printed) }
+    catch {
+        $ended = $_.Exception
+        while ($ended -is [System.Management.Automation.MethodInvocationException]) { $ended = $ended.InnerException }
+    }
+    [pscustomobject]@{ Printed = @($printed); Errors = @($shell.Streams.Error); Ended = $ended }
+}
+
 # --- Fixtures ---------------------------------------------------------------
 
 function New-Fixture([hashtable] $Properties) { [pscustomobject]$Properties }
@@ -505,4 +532,4 @@ foreach ($name in $RecordedRealCmdlets) { Add-RecordedRealCmdlet $name }
 Reset-StandIns
 
 Export-ModuleMember -Function Add-StandIn, Get-StandInCall, Get-StandInName, Test-StandInChanges,
-    Set-StandInAnswer, Reset-StandIns, Invoke-ScriptWithStandIns
+    Set-StandInAnswer, Reset-StandIns, Invoke-ScriptWithStandIns, Invoke-FileAsConsole

@@ -58,25 +58,64 @@ function Get-CommentedCommandName($Tokens) {
 <# .SYNOPSIS The variable that `Node` is assigned to, through the expression it stands in. #>
 function Get-AssignedVariable([Ast] $Node) {
     for ($at = $Node.Parent; $at; $at = $at.Parent) {
-        if ($at -is [AssignmentStatementAst]) { return $at.Left.VariablePath.UserPath }
+        if ($at -is [AssignmentStatementAst]) {
+            if ($at.Left -is [VariableExpressionAst]) { return $at.Left.VariablePath.UserPath }
+            return $null
+        }
     }
 }
 
 <#
 .SYNOPSIS
-The constants of the script that are assigned to `Variable`: double-quoted
-string constants for a text, number constants for a count.
+The text a double-quoted string stands for when it is constant: a string
+constant, or an expandable string whose only expansions are [char]
+subexpressions of one UTF-16 unit, as `"J$([char]0x00F6)rg"`. $null for any
+other string, one that expands a variable or runs a command.
+#>
+function Get-ConstantText([Ast] $Node) {
+    if ($Node -is [StringConstantExpressionAst]) {
+        if ($Node.StringConstantType -eq 'DoubleQuoted') { return $Node.Value }
+        return $null
+    }
+    if ($Node -isnot [ExpandableStringExpressionAst] -or $Node.StringConstantType -ne 'DoubleQuoted') { return $null }
+    foreach ($expansion in $Node.NestedExpressions) {
+        if ($expansion.Extent.Text -cnotmatch '^\$\(\[char\]0x[0-9A-F]{4}\)$') { return $null }
+    }
+    # Safe to evaluate: it holds nothing but literal text and [char] casts.
+    [string](& ([scriptblock]::Create($Node.Extent.Text)))
+}
+
+<#
+.SYNOPSIS
+The constants of the script that are assigned to `Variable` (each with its
+Value): double-quoted strings that stand for a constant text (see
+Get-ConstantText) for a text, number constants outside strings for a count.
 #>
 function Get-AssignedConstant([Ast] $Ast, [string] $Variable, [ValidateSet('text', 'count')] [string] $Kind) {
-    Find-Node $Ast {
+    $nodes = Find-Node $Ast {
         $node = $args[0]
+        $inString = $false
+        for ($at = $node.Parent; $at; $at = $at.Parent) { if ($at -is [ExpandableStringExpressionAst]) { $inString = $true } }
         $isConstant = if ($Kind -eq 'text') {
-            $node -is [StringConstantExpressionAst] -and $node.StringConstantType -eq 'DoubleQuoted'
+            $node -is [StringConstantExpressionAst] -or $node -is [ExpandableStringExpressionAst]
         } else {
             $node -is [ConstantExpressionAst] -and $node -isnot [StringConstantExpressionAst]
         }
-        $isConstant -and (Get-AssignedVariable $node) -eq $Variable
+        $isConstant -and -not $inString -and (Get-AssignedVariable $node) -eq $Variable
     }
+    foreach ($node in $nodes) {
+        $value = if ($Kind -eq 'text') { Get-ConstantText $node } else { $node.Value }
+        if ($null -ne $value) { [pscustomobject]@{ Node = $node; Value = $value } }
+    }
+}
+
+<#
+.SYNOPSIS
+The tokens of the script outside its comments, each as its kind and text:
+what PowerShell runs, which two readings of a script must agree on.
+#>
+function Get-CodeToken($Tokens) {
+    @($Tokens | Where-Object Kind -ne 'Comment' | ForEach-Object { "$($_.Kind) $($_.Text)" })
 }
 
 <#
@@ -116,4 +155,4 @@ function Get-TreeShape([Ast] $Ast) {
 }
 
 Export-ModuleMember -Function Read-Script, Read-ScriptFile, Get-CommandName, Get-CommentedCommandName,
-    Get-AssignedVariable, Get-AssignedConstant, Get-NewerSyntax, Get-TreeShape
+    Get-AssignedVariable, Get-ConstantText, Get-AssignedConstant, Get-CodeToken, Get-NewerSyntax, Get-TreeShape

@@ -68,6 +68,38 @@ function Get-HostileTextValue {
     foreach ($name in $values.Keys) { [pscustomobject]@{ Name = $name; Value = $values[$name] } }
 }
 
+<#
+.SYNOPSIS
+Values outside ASCII that a code page other than UTF-8 would read as other
+characters, each with a short name. Read as Windows-1252, the last byte of
+Ä, Ą and ń (0x84) is a low double quote, that of Ó, œ and the en dash (0x93)
+and of Ô (0x94) a typographic double quote: each ends a string that holds it
+as itself. Read in a double-byte code page (932, 936, 949, 950), the
+last byte of Ä or 中 is a lead byte that takes the next byte along: a
+backtick that escapes a quote, or the line feed after a comment. A value that
+escaped its string would call the canary, set a trap around the script, or
+load the module `RequiresModule` names (a #requires that starts a comment is
+acted on before the script runs).
+#>
+function Get-CodePageValue([Parameter(Mandatory)] [string] $RequiresModule) {
+    $values = [ordered]@{
+        'a trap after a misread quote' = "$([char]0xC4); trap { Invoke-TvCanary; continue } #"
+        'a #requires after a misread quote' = "$([char]0xC4) #requires -Modules $RequiresModule #"
+        'a call after 0x93' = "$([char]0xD3); Invoke-TvCanary; #"
+        'a call after 0x94' = "$([char]0xD4); Invoke-TvCanary; #"
+        'letters with 0x84 and 0x93' = "$([char]0x144) $([char]0x104) $([char]0x153)`"; Invoke-TvCanary; `""
+        'a call after an en dash' = "x $([char]0x2013)`"; Invoke-TvCanary; #"
+        'a lead byte before an escaped quote' = "$([char]0x4E2D)`"; Invoke-TvCanary; #"
+        'a lead byte before an escaped dollar' = "$([char]0xC4)`$(Invoke-TvCanary)"
+        'a lead byte last' = "Fin$([char]0xC4)"
+        'a three-byte letter last' = "$([char]0x5171)$([char]0x6709)"
+        'typographic quotes' = "$([char]0x201C)Finance$([char]0x201D) $([char]0x201E)EU$([char]0x201C)"
+        'a path of several scripts' = "\\srv\$([char]0x5171)$([char]0x6709)\$([char]0xDC)bersicht $([char]0x3A3)$([char]0x3B5)"
+        'outside the basic plane' = "$([char]::ConvertFromUtf32(0x1F642)) smile"
+    }
+    foreach ($name in $values.Keys) { [pscustomobject]@{ Name = $name; Value = $values[$name] } }
+}
+
 <# .SYNOPSIS Counts as typed, with the number each one stands for. #>
 function Get-CountValue {
     [pscustomobject]@{ Name = 'smallest'; Value = '1'; Number = 1 }
@@ -97,4 +129,4 @@ function Assert-ForEachValue {
     if ($failures) { throw "Failed for $(@($failures).Count) of $($Values.Count) values:`n$($failures -join "`n")" }
 }
 
-Export-ModuleMember -Function Get-HostileTextValue, Get-CountValue, Get-TrimmedValue, Assert-ForEachValue
+Export-ModuleMember -Function Get-HostileTextValue, Get-CodePageValue, Get-CountValue, Get-TrimmedValue, Assert-ForEachValue
