@@ -69,6 +69,45 @@ void print_line(std::FILE* stream, std::string_view text) {
     print(stream, "\n");
 }
 
+std::string hex_escape(std::string_view prefix, unsigned value, int digits) {
+    constexpr std::string_view HEX = "0123456789abcdef";
+    std::string escaped(prefix);
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+        escaped += HEX[(value >> shift) & 0xF];
+    return escaped;
+}
+
+// `text` with every control character escaped, C0 and DEL as \x1b, C1 as
+// \u009b, and each byte that is not UTF-8 as \xff: a message echoes what it
+// was given, and a terminal would act on an escape sequence in it (colours,
+// its title, the cursor) instead of showing it.
+std::string with_controls_escaped(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t c = 0;
+        const std::size_t length = tvbase::utf8::decode(text, at, c);
+        if (length == 0) {
+            shown += hex_escape("\\x", static_cast<unsigned char>(text[at]), 2);
+            ++at;
+            continue;
+        }
+        if (c < 0x20 || c == 0x7F)
+            shown += hex_escape("\\x", static_cast<unsigned>(c), 2);
+        else if (c >= 0x80 && c <= 0x9F)
+            shown += hex_escape("\\u", static_cast<unsigned>(c), 4);
+        else
+            shown.append(text.substr(at, length));
+        at += length;
+    }
+    return shown;
+}
+
+// One line of a message on standard error.
+void print_message(std::string_view line) {
+    print_line(stderr, with_controls_escaped(line));
+}
+
 // Arguments after the command that it does not take.
 void expect_no_more(const std::vector<std::string>& args, std::size_t count) {
     if (args.size() > count) throw UsageError("Unexpected argument: " + args[count]);
@@ -201,18 +240,17 @@ int save(const std::string& script, const std::string& requested_path) {
 #ifdef _WIN32
     const std::string file_name = tvbase::path_utf8(tvbase::utf8_path(path).filename());
     if (tvbase::is_windows_device_name(file_name)) {
-        print_line(stderr,
-                   file_name + " is a name Windows reserves for a device; choose another name.");
+        print_message(file_name + " is a name Windows reserves for a device; choose another name.");
         return EXIT_INPUT_ERROR;
     }
 #endif
     try {
         tvbase::write_file_atomically(tvbase::utf8_path(path), psgen::ps1_file_bytes(script));
     } catch (const std::filesystem::filesystem_error& error) {
-        print_line(stderr, save_failure(path, error.code()));
+        print_message(save_failure(path, error.code()));
         return EXIT_INPUT_ERROR;
     }
-    print_line(stderr, "Saved " + path);
+    print_message("Saved " + path);
     return 0;
 }
 
@@ -246,11 +284,11 @@ int run(const std::vector<std::string>& args) {
         if (args[0] == "build") return build_command(args);
         throw UsageError("Unknown command: " + args[0]);
     } catch (const UsageError& error) {
-        print_line(stderr, error.what());
+        print_message(error.what());
         print(stderr, USAGE);
         return EXIT_USAGE_ERROR;
     } catch (const psgen::InputError& error) {
-        print_line(stderr, error.what());
+        print_message(error.what());
         return EXIT_INPUT_ERROR;
     }
 }
@@ -258,7 +296,7 @@ int run(const std::vector<std::string>& args) {
 // A full disk or a closed pipe must not pass for a printed script.
 int checked_stdout(int status) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        print_line(stderr, "Could not write to standard output");
+        print_message("Could not write to standard output");
         return status == 0 ? EXIT_INPUT_ERROR : status;
     }
     return status;
@@ -272,10 +310,10 @@ int main(int argc, char** argv) {
     try {
         return checked_stdout(run(psgen_cli::arguments(argc, argv)));
     } catch (const std::bad_alloc&) {
-        print_line(stderr, "tarnvale-psgen: not enough memory to build the script");
+        print_message("tarnvale-psgen: not enough memory to build the script");
         return EXIT_INPUT_ERROR;
     } catch (const std::exception& error) {
-        print_line(stderr, std::string("tarnvale-psgen: ") + error.what());
+        print_message(std::string("tarnvale-psgen: ") + error.what());
         return EXIT_INPUT_ERROR;
     }
 }

@@ -167,6 +167,13 @@ class Cli : public testing::Test {
         return outcome;
     }
 
+#ifndef _WIN32
+    // Stops a save part-way and sends `interrupt`; sets cannot_trace_ where
+    // the system lets no process trace its child.
+    void interrupt_a_save(int interrupt);
+    bool cannot_trace_ = false;
+#endif
+
     fs::path dir_;
 };
 
@@ -425,6 +432,34 @@ TEST_F(Cli, BuildWritesTheScriptAsBuiltToStandardOutput) {
     EXPECT_NE(blank_ou.out.find("\n$SearchBase = \"\"\n"), std::string::npos);
 }
 
+// What the command was given comes back in its messages with every control
+// character escaped, so that no escape sequence reaches the terminal.
+TEST_F(Cli, MessagesShowControlCharactersEscaped) {
+    const struct {
+        std::vector<std::string> args;
+        std::string first_line;
+    } cases[] = {
+        {{"build", "no\x1B[31mred\x1B]0;title\a"},
+         "No such template: no\\x1b[31mred\\x1b]0;title\\x07"},
+        {{"frob\r\x7F"}, "Unknown command: frob\\x0d\\x7f"},
+        {{"build", "large-mailboxes", "\tx\u009By"}, "Not NAME=VALUE: \\x09x\\u009by"},
+        {{"build", "large-mailboxes", "--x\xFF\x9B"}, "Unknown option: --x\\xff\\x9b"},
+        {{"show", "caf\u00E9\u2014"}, "No such template: caf\u00E9\u2014"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first_line);
+        const Outcome o = run(c.args);
+        EXPECT_NE(o.status, 0);
+        EXPECT_EQ(o.err.substr(0, o.err.find('\n')), c.first_line);
+        EXPECT_EQ(std::count_if(o.err.begin(), o.err.end(),
+                                [](char ch) {
+                                    const auto byte = static_cast<unsigned char>(ch);
+                                    return (byte < 0x20 && ch != '\n') || byte == 0x7F;
+                                }),
+                  0);
+    }
+}
+
 TEST_F(Cli, NonAsciiValuesSurvive) {
     const std::string value = "Финансы — Grüße 😀 \"x\"";
     const Outcome o = run({"build", "force-password-change", "group=" + value});
@@ -576,19 +611,25 @@ TEST_F(Cli, AFailedSaveLeavesTheEarlierFileIntact) {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows has no cap on the size of a process's files";
 #else
-    write_text(path("x.ps1"), "earlier");
     // The script is longer than the cap; the message on standard error is not.
-    Outcome o;
-    {
-        FileSizeCap cap(512);
-        o = run({"build", "large-mailboxes", "--examples", "-o", path("x.ps1")});
+    // Started from a shell, the program gets SIGXFSZ at its default (which
+    // ends it); started with it ignored, it keeps it so. Both fail the write.
+    for (const auto disposition : {SIG_DFL, SIG_IGN}) {
+        SCOPED_TRACE(disposition == SIG_DFL ? "SIGXFSZ at its default" : "SIGXFSZ ignored");
+        write_text(path("x.ps1"), "earlier");
+        Outcome o;
+        {
+            FileSizeCap cap(512);
+            std::signal(SIGXFSZ, disposition);
+            o = run({"build", "large-mailboxes", "--examples", "-o", path("x.ps1")});
+        }
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, "Could not save " + path("x.ps1") + ": " +
+                             std::generic_category().message(EFBIG) + "\n");
+        EXPECT_EQ(read_bytes(path("x.ps1")), "earlier");
+        for (const auto& entry : fs::directory_iterator(dir_))
+            EXPECT_FALSE(entry.path().filename().string().starts_with("x.ps1.tmp")) << entry.path();
     }
-    EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "Could not save " + path("x.ps1") + ": " +
-                         std::generic_category().message(EFBIG) + "\n");
-    EXPECT_EQ(read_bytes(path("x.ps1")), "earlier");
-    for (const auto& entry : fs::directory_iterator(dir_))
-        EXPECT_FALSE(entry.path().filename().string().starts_with("x.ps1.tmp")) << entry.path();
 #endif
 }
 
@@ -619,11 +660,22 @@ TEST_F(Cli, AnInterruptedSaveLeavesNoTemporaryFile) {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows has no cap on a process's files to stop a save part-way";
 #else
+    for (const int interrupt : {SIGTERM, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(interrupt));
+        interrupt_a_save(interrupt);
+        if (cannot_trace_) GTEST_SKIP() << "this system lets no process trace its child";
+    }
+#endif
+}
+
+#ifndef _WIN32
+void Cli::interrupt_a_save(int interrupt) {
     write_text(path("x.ps1"), "earlier");
     // The program runs traced, so that it stops whenever a signal reaches it,
     // and may write only 512 bytes to a file: the save's write past that
     // raises SIGXFSZ, and while the program stands stopped there, its
-    // temporary file part written, it is sent SIGTERM and SIGXFSZ is withheld.
+    // temporary file part written, it is sent `interrupt` and SIGXFSZ is
+    // withheld.
     std::vector<std::string> words = {TV_PSGEN_CLI, "build", "large-mailboxes",
                                       "--examples", "-o",    path("x.ps1")};
     std::vector<char*> argv;
@@ -639,10 +691,12 @@ TEST_F(Cli, AnInterruptedSaveLeavesNoTemporaryFile) {
     if (child == 0) {
         dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
         dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-        std::signal(SIGTERM, SIG_DFL);
+        std::signal(interrupt, SIG_DFL);
         std::signal(SIGXFSZ, SIG_DFL);
         const rlimit cap{512, 512};
         setrlimit(RLIMIT_FSIZE, &cap);
+        const rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
         if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(CANNOT_TRACE);
         execv(TV_PSGEN_CLI, argv.data());
         _exit(127);
@@ -656,7 +710,7 @@ TEST_F(Cli, AnInterruptedSaveLeavesNoTemporaryFile) {
             deliver = 0; // the stop after exec
         } else if (deliver == SIGXFSZ && !interrupted) {
             at_the_cap = temporary_files(dir_, "x.ps1");
-            kill(child, SIGTERM);
+            kill(child, interrupt);
             interrupted = true;
             deliver = 0;
         }
@@ -664,15 +718,17 @@ TEST_F(Cli, AnInterruptedSaveLeavesNoTemporaryFile) {
         // NOLINTNEXTLINE(performance-no-int-to-ptr)
         ptrace(PTRACE_CONT, child, nullptr, reinterpret_cast<void*>(std::intptr_t{deliver}));
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == CANNOT_TRACE)
-        GTEST_SKIP() << "this system lets no process trace its child";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == CANNOT_TRACE) {
+        cannot_trace_ = true;
+        return;
+    }
     ASSERT_TRUE(interrupted) << "the save did not reach the cap (wait status " << status << ")";
     EXPECT_EQ(at_the_cap.size(), 1u);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "wait status " << status;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == interrupt) << "wait status " << status;
     EXPECT_EQ(temporary_files(dir_, "x.ps1"), std::vector<std::string>{});
     EXPECT_EQ(read_bytes(path("x.ps1")), "earlier");
-#endif
 }
+#endif
 
 TEST_F(Cli, AFailedWriteToStandardOutputIsNoSuccess) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";

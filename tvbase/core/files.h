@@ -27,10 +27,12 @@ void write_file_atomically(const std::filesystem::path& path, std::string_view b
 
 // From now on an interrupt during write_file_atomically removes its
 // temporary file before the process ends, as the interrupt would end it; the
-// file at `path` is untouched. The interrupts are SIGINT, SIGTERM and SIGHUP
-// (one already ignored stays ignored), on Windows Ctrl+C, Ctrl+Break and
-// closing the console. Made for a command-line tool that saves one file at a
-// time: of saves under way at the same moment, only one is covered.
+// file at `path` is untouched. The interrupts are SIGINT, SIGTERM, SIGHUP and
+// SIGQUIT (one already ignored stays ignored), on Windows Ctrl+C, Ctrl+Break
+// and closing the console. SIGXFSZ is ignored from now on, so that a write
+// past a file-size limit fails as a write, with the temporary file removed.
+// Made for a command-line tool that saves one file at a time: of saves under
+// way at the same moment, only one is covered.
 void remove_temporary_file_on_interrupt();
 
 // The file name of a temporary file for `path`: the name of `path` (its

@@ -86,7 +86,7 @@ void forget(const Hold& hold) {
 
 namespace {
 
-constexpr int INTERRUPTS[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int INTERRUPTS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // What the handler may read, and when: only a lock-free atomic and plain
 // data that the save writes before it marks the slot as told.
@@ -119,6 +119,10 @@ extern "C" void remove_and_end(int signal) {
 // a shell started in the background) stays ignored.
 void remove_temporary_file_on_interrupt() {
     installed = true;
+    // Past a file-size limit (ulimit -f) a write then fails with EFBIG, which
+    // the save reports and after which it removes its temporary file, instead
+    // of the signal ending the process with the file left behind.
+    ::signal(SIGXFSZ, SIG_IGN);
     struct sigaction action {};
     action.sa_handler = remove_and_end;
     action.sa_mask = interrupts();
