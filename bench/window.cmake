@@ -22,3 +22,6 @@ check_include_file_cxx(valgrind/callgrind.h TV_HAVE_CALLGRIND)
 if(TV_HAVE_CALLGRIND)
   target_compile_definitions(latency_bench PRIVATE TV_HAVE_CALLGRIND)
 endif()
+# What a refused 10 MB paste leaves behind, beside a bare QLineEdit.
+add_executable(paste_memory_bench ${CMAKE_CURRENT_LIST_DIR}/paste_memory_bench.cpp)
+target_link_libraries(paste_memory_bench PRIVATE tvbase_ui tv_warnings)

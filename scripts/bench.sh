@@ -36,6 +36,8 @@ fi
 build/bench/bench/startup_bench "${1:-25}"
 echo
 build/bench/bench/latency_bench
+echo
+build/bench/bench/paste_memory_bench
 if command -v valgrind >/dev/null; then
     # Instructions are counted only from the first press on.
     counts=$(mktemp -d)

@@ -710,6 +710,50 @@ class WidgetsTest : public QObject {
         QVERIFY(input->text().size() <= ui::ENTRY_LIMIT);
     }
 
+    // Text that does not come from the keyboard or the clipboard is held to
+    // the same limit: set by the program, or through the accessibility
+    // interface as a screen reader or an automation tool sets it.
+    void entry_limit_holds_for_every_way_in_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("set by the program") << QStringLiteral("setText");
+        QTest::newRow("the accessible value") << QStringLiteral("value");
+        QTest::newRow("accessible text inserted") << QStringLiteral("insert");
+        QTest::newRow("accessible text replaced") << QStringLiteral("replace");
+    }
+    void entry_limit_holds_for_every_way_in() {
+        QFETCH(QString, way);
+        Stage stage;
+        QLineEdit* input = ui::entry(stage.area);
+        input->setText(QStringLiteral("kept"));
+        QVERIFY(stage.show_with(input));
+        int rejected = 0;
+        QObject::connect(input, &QLineEdit::inputRejected, input, [&rejected] { ++rejected; });
+        const QString long_text(40'000, QLatin1Char('x'));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(input);
+        QVERIFY(accessible);
+        if (way == QLatin1String("setText")) {
+            input->setText(long_text);
+        } else if (way == QLatin1String("value")) {
+            accessible->setText(QAccessible::Value, long_text);
+        } else {
+            QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
+            QVERIFY(editable);
+            if (way == QLatin1String("insert"))
+                editable->insertText(2, long_text);
+            else
+                editable->replaceText(0, 4, long_text);
+        }
+        QCOMPARE(input->text(), QStringLiteral("kept"));
+        // Qt refuses an accessible value that its validator refuses before
+        // it changes anything, and says nothing; every other way is said once.
+        const int said = way == QLatin1String("value") ? 0 : 1;
+        QCOMPARE(rejected, said);
+        // Within the limit, text still goes in.
+        input->setText(QString(ui::ENTRY_LIMIT, QLatin1Char('y')));
+        QCOMPARE(input->text().size(), ui::ENTRY_LIMIT);
+        QCOMPARE(rejected, said);
+    }
+
     void field_returns_the_input_below_its_caption() {
         Stage stage;
         QLineEdit* input = ui::field(stage.area, QStringLiteral("Days"), QStringLiteral("90"));

@@ -2,22 +2,34 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QValidator>
 #include <QWheelEvent>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -120,6 +132,11 @@ class Entry : public QLineEdit {
         // refuses it whole instead.
         setMaxLength(std::numeric_limits<int>::max());
         setValidator(new LengthLimit(this));
+        // For text set by the program or through the accessibility
+        // interface (a screen reader, an automation tool), Qt asks the
+        // validator and emits inputRejected, but keeps the text: it is put
+        // back here.
+        connect(this, &QLineEdit::textChanged, this, &Entry::keep_to_the_limit);
     }
 
     QSize sizeHint() const override {
@@ -131,8 +148,84 @@ class Entry : public QLineEdit {
         return hint;
     }
 
+  protected:
+    // A paste or a drop that would not fit is refused before it reaches
+    // QLineEdit, which would record every character of it for undo (24 bytes
+    // each, 240 MB for a 10 MB paste) and keep that memory after the
+    // validator has refused the text.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Paste) && !isReadOnly() &&
+            !accepts(clipboard_text(QClipboard::Clipboard), selectedText().size()))
+            return;
+        QLineEdit::keyPressEvent(event);
+    }
+
+    // A middle click pastes the selection of the window system where it has one.
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::MiddleButton &&
+            QGuiApplication::clipboard()->supportsSelection() && !isReadOnly() &&
+            !accepts(clipboard_text(QClipboard::Selection), 0))
+            return;
+        QLineEdit::mouseReleaseEvent(event);
+    }
+
+    void dropEvent(QDropEvent* event) override {
+        // Text dragged within the input only moves.
+        const bool from_here = event->source() == this;
+        if (!from_here && event->mimeData()->hasText() && !accepts(event->mimeData()->text(), 0)) {
+            event->ignore();
+            return;
+        }
+        QLineEdit::dropEvent(event);
+    }
+
+    // The menu's Paste takes the same check as the keys.
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        QMenu* menu = createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        if (QAction* paste_action = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+            disconnect(paste_action, &QAction::triggered, nullptr, nullptr);
+            connect(paste_action, &QAction::triggered, this, [this] {
+                if (accepts(clipboard_text(QClipboard::Clipboard), selectedText().size())) paste();
+            });
+        }
+        menu->popup(event->globalPos());
+    }
+
   private:
+    static QString clipboard_text(QClipboard::Mode mode) {
+        return QGuiApplication::clipboard()->text(mode);
+    }
+
+    // Whether `incoming`, put in place of `replaced` characters, fits; when it
+    // does not, the input says so with inputRejected, as the validator would.
+    bool accepts(const QString& incoming, qsizetype replaced) {
+        if (text().size() - replaced + incoming.size() <= ENTRY_LIMIT) return true;
+        emit inputRejected();
+        give_back_freed_memory();
+        return false;
+    }
+
+    // The refused text was copied out of the clipboard; once it is freed,
+    // glibc keeps a free block that large in its heap unless asked to give
+    // it back to the system.
+    static void give_back_freed_memory() {
+#ifdef __GLIBC__
+        QTimer::singleShot(0, [] { malloc_trim(0); });
+#endif
+    }
+
+    void keep_to_the_limit(const QString& text) {
+        if (text.size() <= ENTRY_LIMIT) {
+            accepted_ = text;
+            return;
+        }
+        // The validator has refused it and said so with inputRejected.
+        setText(accepted_);
+    }
+
     int characters_;
+    QString accepted_; // the last text within the limit
 };
 
 // Qt lays out the lines of a plain text area only as they come into view
