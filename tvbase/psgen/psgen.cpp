@@ -50,8 +50,7 @@ struct Field {
 // same indent.
 void add_line_above_last(std::string& text, std::string_view note) {
     const std::size_t line_start = text.rfind('\n') + 1; // 0 when there is no line feed
-    const std::size_t indent_end =
-        std::min(text.find_first_not_of(" \t", line_start), text.size());
+    const std::size_t indent_end = std::min(text.find_first_not_of(" \t", line_start), text.size());
     const std::string indent = text.substr(line_start, indent_end - line_start);
     text.insert(line_start, indent + std::string(note) + "\n");
 }
