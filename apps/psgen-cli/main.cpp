@@ -28,7 +28,7 @@ constexpr std::string_view USAGE =
   tarnvale-psgen list
   tarnvale-psgen show ID
   tarnvale-psgen build ID [NAME=VALUE ...] [--examples] [-o FILE]
-  tarnvale-psgen --help
+  tarnvale-psgen --help (or -h)
   tarnvale-psgen --version
 
 Writes PowerShell scripts from the built-in templates. It never runs them.
@@ -122,10 +122,22 @@ int list_command(const std::vector<std::string>& args) {
     return 0;
 }
 
+// The template `id`; an unknown id is bad input, and the message says where
+// the ids are listed.
+const psgen::Template& template_named(const std::string& id) {
+    try {
+        return psgen::template_by_id(id);
+    } catch (const psgen::InputError& error) {
+        throw psgen::InputError(error.problem(), error.params(),
+                                std::string(error.what()) +
+                                    " (tarnvale-psgen list shows every template)");
+    }
+}
+
 int show_command(const std::vector<std::string>& args) {
     if (args.size() < 2) throw UsageError("Missing template id after show");
     expect_no_more(args, 2);
-    const psgen::Template& entry = psgen::template_by_id(args[1]);
+    const psgen::Template& entry = template_named(args[1]);
     print_line(stdout, entry.name);
     print_line(stdout, psgen::why_as_one_line(entry.why));
     print_line(stdout, "Requires: " + entry.needs);
@@ -183,7 +195,10 @@ BuildRequest parse_build(const std::vector<std::string>& args) {
             const std::size_t equals = arg.find('=');
             if (equals == std::string::npos || equals == 0)
                 throw UsageError("Not NAME=VALUE: " + arg);
-            request.values[arg.substr(0, equals)] = arg.substr(equals + 1);
+            const std::string name = arg.substr(0, equals);
+            // Which of two values was meant cannot be known.
+            if (!request.values.emplace(name, arg.substr(equals + 1)).second)
+                throw UsageError("Parameter \"" + name + "\" is given twice");
         }
     }
     if (!have_id) throw UsageError("Missing template id after build");
@@ -232,6 +247,12 @@ std::string save_failure(const std::string& path, const std::error_code& reason)
     if (reason == std::errc::device_or_resource_busy)
         return path + " is open in another program; close it there and try again.";
 #endif
+    const std::filesystem::path folder = tvbase::utf8_path(path).parent_path();
+    std::error_code unknown;
+    if (reason == std::errc::no_such_file_or_directory && !folder.empty() &&
+        !std::filesystem::exists(folder, unknown) && !unknown)
+        return "Could not save " + path + ". The folder " + tvbase::path_utf8(folder) +
+               " does not exist.";
     return "Could not save " + path + ": " + reason.message();
 }
 
@@ -254,13 +275,39 @@ int save(const std::string& script, const std::string& requested_path) {
     return 0;
 }
 
+// "path (Search under)": on the command line a parameter goes by its name,
+// and its label says what it is for.
+std::string name_and_label(const psgen::Template& entry, const std::string& name) {
+    for (const psgen::TemplateParam& param : entry.params)
+        if (param.name == name) return name + " (" + param.label + ")";
+    return name;
+}
+
+// The builder's refusal in the words of the command line: the parameters by
+// name, each with its label.
+psgen::InputError in_command_line_words(const psgen::Template& entry,
+                                        const psgen::InputError& error) {
+    std::string message(psgen::message_opening(error.problem()));
+    for (std::size_t i = 0; i < error.params().size(); ++i)
+        message += (i == 0 ? "" : ", ") + name_and_label(entry, error.params()[i]);
+    return {error.problem(), error.params(), message};
+}
+
+std::string build_script(const psgen::Template& entry, const psgen::Values& values) {
+    try {
+        return psgen::build(entry, values);
+    } catch (const psgen::InputError& error) {
+        throw in_command_line_words(entry, error);
+    }
+}
+
 int build_command(const std::vector<std::string>& args) {
     BuildRequest request = parse_build(args);
-    const psgen::Template& entry = psgen::template_by_id(request.id);
+    const psgen::Template& entry = template_named(request.id);
     check_names(entry, request.values);
     check_utf8(request.values);
     if (request.examples) fill_examples(request.values, entry);
-    const std::string script = psgen::build(entry, request.values);
+    const std::string script = build_script(entry, request.values);
     if (request.output) return save(script, *request.output);
     print(stdout, script);
     return 0;
@@ -268,7 +315,7 @@ int build_command(const std::vector<std::string>& args) {
 
 int run(const std::vector<std::string>& args) {
     for (const std::string& arg : args) {
-        if (arg == "--help") {
+        if (arg == "--help" || arg == "-h") {
             print(stdout, USAGE);
             return 0;
         }

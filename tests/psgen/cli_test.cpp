@@ -195,7 +195,7 @@ TEST_F(Cli, VersionPrintsTheNameAndTheProjectVersion) {
 
 TEST_F(Cli, HelpPrintsTheUsageOnStandardOutput) {
     for (const auto& args :
-         std::vector<std::vector<std::string>>{{"--help"}, {"build", "--help"}}) {
+         std::vector<std::vector<std::string>>{{"--help"}, {"build", "--help"}, {"-h"}}) {
         const Outcome o = run(args);
         EXPECT_EQ(o.status, 0);
         EXPECT_TRUE(o.out.starts_with("Usage:\n  tarnvale-psgen list\n")) << o.out;
@@ -223,6 +223,8 @@ TEST_F(Cli, UsageErrorsSayWhatIsWrongAndExitWithTwo) {
         {{"build", "large-mailboxes", "--top=50"}, "Unknown option: --top=50"},
         {{"build", "large-mailboxes", "top=50", "-o"}, "Missing file name after -o"},
         {{"--examples"}, "Unknown command: --examples"},
+        {{"build", "large-mailboxes", "top=5", "top=6"}, R"(Parameter "top" is given twice)"},
+        {{"build", "large-mailboxes", "top=5", "top=5"}, R"(Parameter "top" is given twice)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -260,7 +262,8 @@ TEST_F(Cli, AnUnknownParameterIsAUsageErrorThatListsTheParameters) {
     // The template is looked up first: an unknown id is bad input, not usage.
     const Outcome unknown_id = run({"build", "no-such-task", "x=1"});
     EXPECT_EQ(unknown_id.status, 1);
-    EXPECT_EQ(unknown_id.err, "No such template: no-such-task\n");
+    EXPECT_EQ(unknown_id.err,
+              "No such template: no-such-task (tarnvale-psgen list shows every template)\n");
 }
 
 // Each of these would have become a hidden ".ps1" file or a file beside the
@@ -360,15 +363,17 @@ TEST_F(Cli, InputErrorsPrintTheBuildersMessageAlone) {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {{"build", "no-such-task"}, "No such template: no-such-task\n"},
-        {{"show", "Large-Mailboxes"}, "No such template: Large-Mailboxes\n"},
-        {{"build", "disable-inactive-users"}, "Fill in: Inactive for at least (days)\n"},
+        {{"build", "no-such-task"},
+         "No such template: no-such-task (tarnvale-psgen list shows every template)\n"},
+        {{"show", "Large-Mailboxes"},
+         "No such template: Large-Mailboxes (tarnvale-psgen list shows every template)\n"},
+        {{"build", "disable-inactive-users"}, "Fill in: days (Inactive for at least (days))\n"},
         {{"build", "disable-inactive-users", "days=", "--examples"},
-         "Fill in: Inactive for at least (days)\n"},
+         "Fill in: days (Inactive for at least (days))\n"},
         {{"build", "remove-from-all-groups", "user= ", "path=\u00A0"},
-         "Fill in: Username (sAMAccountName), Evidence CSV\n"},
+         "Fill in: user (Username (sAMAccountName)), path (Evidence CSV)\n"},
         {{"build", "find-files", "-o", path("never-written")},
-         "Fill in: Search under, Extensions, comma separated\n"},
+         "Fill in: path (Search under), ext (Extensions, comma separated)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -419,7 +424,7 @@ TEST_F(Cli, BuildWritesTheScriptAsBuiltToStandardOutput) {
         {"build", "disable-inactive-users", "--examples"},
         {"build", "disable-inactive-users", "days=90", "ou=OU=Staff,DC=example,DC=com"},
         {"build", "--examples", "disable-inactive-users", "days=90"},
-        {"build", "disable-inactive-users", "days=1", "days= 90 ", "--examples"},
+        {"build", "disable-inactive-users", "days= 90 ", "--examples"},
     };
     for (const auto& args : same_script) {
         SCOPED_TRACE(testing::PrintToString(args));
@@ -440,11 +445,13 @@ TEST_F(Cli, MessagesShowControlCharactersEscaped) {
         std::string first_line;
     } cases[] = {
         {{"build", "no\x1B[31mred\x1B]0;title\a"},
-         "No such template: no\\x1b[31mred\\x1b]0;title\\x07"},
+         "No such template: no\\x1b[31mred\\x1b]0;title\\x07 (tarnvale-psgen list shows every "
+         "template)"},
         {{"frob\r\x7F"}, "Unknown command: frob\\x0d\\x7f"},
         {{"build", "large-mailboxes", "\tx\u009By"}, "Not NAME=VALUE: \\x09x\\u009by"},
         {{"build", "large-mailboxes", "--x\xFF\x9B"}, "Unknown option: --x\\xff\\x9b"},
-        {{"show", "caf\u00E9\u2014"}, "No such template: caf\u00E9\u2014"},
+        {{"show", "caf\u00E9\u2014"},
+         "No such template: caf\u00E9\u2014 (tarnvale-psgen list shows every template)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first_line);
@@ -490,15 +497,15 @@ TEST_F(Cli, ValuesAreCheckedAndEscapedAsInTheWindow) {
         const char* message;
     } refused[] = {
         {{"stale-computers", "days=180; Remove-ADUser bob"},
-         "Enter a whole number from 1 to 99999: No contact for (days)"},
+         "Enter a whole number from 1 to 99999: days (No contact for (days))"},
         {{"stale-computers", "days=0"},
-         "Enter a whole number from 1 to 99999: No contact for (days)"},
+         "Enter a whole number from 1 to 99999: days (No contact for (days))"},
         {{"failed-logons", "hours=" + std::string(400, '9')},
-         "Enter a whole number from 1 to 99999: Look back (hours)"},
+         "Enter a whole number from 1 to 99999: hours (Look back (hours))"},
         {{"force-password-change", "group=Finance\nRemove-ADUser bob"},
-         "Remove the line breaks and hidden characters from: Apply to members of group"},
+         "Remove the line breaks and hidden characters from: group (Apply to members of group)"},
         {{"force-password-change", "group=Fin\u202Eecna"},
-         "Remove the line breaks and hidden characters from: Apply to members of group"},
+         "Remove the line breaks and hidden characters from: group (Apply to members of group)"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.message);
@@ -524,8 +531,9 @@ TEST_F(Cli, LongValuesAreBoundedAndMarkersInThemStayAsTyped) {
              "path=" + std::string(1000, 'p')});
     EXPECT_EQ(too_long.status, 1);
     EXPECT_EQ(too_long.out, "");
-    EXPECT_EQ(too_long.err,
-              "Too long for one field (at most 32,767 characters): Username (sAMAccountName)\n");
+    EXPECT_EQ(
+        too_long.err,
+        "Too long for one field (at most 32,767 characters): user (Username (sAMAccountName))\n");
 
     const std::string markers = repeated("<<path>>", 4000);
     const std::string path(32767, 'p');
@@ -598,8 +606,8 @@ TEST_F(Cli, AFailedSaveNamesThePathAndTheReason) {
     // A directory that does not exist.
     const Outcome missing = run({"build", "large-mailboxes", "--examples", "-o", path("no/x")});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "Could not save " + path("no/x.ps1") + ": " +
-                               std::generic_category().message(ENOENT) + "\n");
+    EXPECT_EQ(missing.err, "Could not save " + path("no/x.ps1") + ". The folder " + path("no") +
+                               " does not exist.\n");
     EXPECT_FALSE(exists(path("no")));
 }
 

@@ -223,7 +223,8 @@ const Template& template_by_id(std::string_view template_id) {
     const auto found = BY_ID.find(template_id);
     if (found == BY_ID.end())
         throw InputError(InputProblem::no_such_template, {std::string(template_id)},
-                         "No such template: " + std::string(template_id));
+                         std::string(message_opening(InputProblem::no_such_template)) +
+                             std::string(template_id));
     return *found->second;
 }
 
@@ -236,6 +237,24 @@ Values examples_of(const Template& entry) {
 
 std::string build(std::string_view template_id, const Values& values) {
     return build(template_by_id(template_id), values);
+}
+
+std::string_view message_opening(InputProblem problem) {
+    switch (problem) {
+    case InputProblem::no_such_template:
+        return "No such template: ";
+    case InputProblem::not_utf8:
+        return "Not valid UTF-8 text: ";
+    case InputProblem::blank:
+        return "Fill in: ";
+    case InputProblem::not_whole_number:
+        return "Enter a whole number from 1 to 99999: ";
+    case InputProblem::hidden_characters:
+        return "Remove the line breaks and hidden characters from: ";
+    case InputProblem::too_long:
+        return "Too long for one field (at most 32,767 characters): ";
+    }
+    return {};
 }
 
 namespace {
@@ -267,20 +286,18 @@ struct Problems {
 
     // Throws the most pressing problem found, if any.
     void raise_first() const {
-        raise(InputProblem::not_utf8, not_utf8, "Not valid UTF-8 text: ");
-        raise(InputProblem::blank, blank, "Fill in: ");
-        raise(InputProblem::not_whole_number, not_whole_number,
-              "Enter a whole number from 1 to 99999: ");
-        raise(InputProblem::hidden_characters, hidden_characters,
-              "Remove the line breaks and hidden characters from: ");
-        raise(InputProblem::too_long, too_long,
-              "Too long for one field (at most 32,767 characters): ");
+        raise(InputProblem::not_utf8, not_utf8);
+        raise(InputProblem::blank, blank);
+        raise(InputProblem::not_whole_number, not_whole_number);
+        raise(InputProblem::hidden_characters, hidden_characters);
+        raise(InputProblem::too_long, too_long);
     }
 
   private:
-    static void raise(InputProblem problem, const Faults& faults, std::string_view message) {
+    static void raise(InputProblem problem, const Faults& faults) {
         if (faults.names.empty()) return;
-        throw InputError(problem, faults.names, std::string(message) + joined(faults.labels, ", "));
+        throw InputError(problem, faults.names,
+                         std::string(message_opening(problem)) + joined(faults.labels, ", "));
     }
 };
 

@@ -73,6 +73,11 @@ class InputError : public std::runtime_error {
     std::vector<std::string> params_;
 };
 
+// The opening of each problem's message: "No such template: " before the id,
+// "Fill in: ", "Enter a whole number from 1 to 99999: " and the others before
+// the labels (or, on a command line, the parameters) at fault, joined by ", ".
+std::string_view message_opening(InputProblem problem);
+
 using Values = std::map<std::string, std::string, std::less<>>;
 
 // The opening comment block; its fields are filled by build.
