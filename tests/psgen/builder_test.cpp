@@ -383,13 +383,13 @@ TEST(Build, EachValueOutsideAsciiHasItsLineAboveItsAssignment) {
                                     "$User = \"j.smith\"\n"
                                     "# Evidence CSV: \"\u00DC.csv\"\n"
                                     "$Out  = \"$([char]0x00DC).csv\"\n"));
-    const Template indented{.id = "i",
-                            .name = "I",
-                            .why = "a\n    b",
-                            .needs = "n",
-                            .destructive = false,
-                            .params = {{.name = "x", .label = "X", .example = "x"}},
-                            .body = "if ($true) {\n    $X = \"<<x>>\"\n}\n"};
+    const Template indented = with_slots({.id = "i",
+                                          .name = "I",
+                                          .why = "a\n    b",
+                                          .needs = "n",
+                                          .destructive = false,
+                                          .params = {{.name = "x", .label = "X", .example = "x"}},
+                                          .body = "if ($true) {\n    $X = \"<<x>>\"\n}\n"});
     EXPECT_TRUE(
         build(indented, {{"x", "\u00E9"}})
             .ends_with(
@@ -513,7 +513,7 @@ TEST(Build, ACountIsAWholeNumberFromOneTo99999) {
 
 // A template with two counts around a text, to show the order of the two
 // messages and how labels are joined; the catalogue has no such template.
-const Template TWO_COUNTS{
+const Template TWO_COUNTS = with_slots(Template{
     .id = "two-counts",
     .name = "Two counts",
     .why = "First line\n    second line",
@@ -523,7 +523,7 @@ const Template TWO_COUNTS{
                {.name = "name", .label = "Name", .example = "n"},
                {.name = "second", .label = "Second count", .example = "2"}},
     .body = "$First = <<first>>\n$Name = \"<<name>>\"\n$Second = <<second>>\n",
-};
+});
 
 TEST(Build, ProblemsAreReportedInTheirOrder) {
     const struct {
@@ -585,7 +585,19 @@ TEST(Build, WhereAMarkerStandsDecidesItsSlot) {
                              .params = {{.name = "x", .label = "X", .example = "1"}},
                              .body = c.body};
         EXPECT_EQ(slot_of(entry, entry.params[0]), c.slot);
+        EXPECT_EQ(with_slots(entry).params[0].slot, c.slot);
     }
+    // A record whose slots were never found takes a count only, wherever its
+    // marker stands.
+    const Template unslotted{.id = "u",
+                             .name = "U",
+                             .why = "a\n    b",
+                             .needs = "n",
+                             .destructive = false,
+                             .params = {{.name = "x", .label = "X", .example = "1"}},
+                             .body = "$X = \"<<x>>\"\n"};
+    EXPECT_THROW(build(unslotted, {{"x", "text"}}), InputError);
+    EXPECT_NO_THROW(build(with_slots(unslotted), {{"x", "text"}}));
 }
 
 // Characters that change what a reader sees without showing themselves, or

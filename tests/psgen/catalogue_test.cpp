@@ -208,9 +208,9 @@ TEST(Catalogue, ValuesEnterOnlyThroughTheFirstTwoLines) {
     }
 }
 
-// Every marker of the catalogue with the slot the manifest gives it. A template
-// edited so that a marker moves out of its double quotes, or a parameter added,
-// shows up here.
+// Every marker of the catalogue with the slot the manifest gives it, as the
+// summaries hand it out. A template edited so that a marker moves out of its
+// double quotes, or a parameter added, shows up here.
 TEST(Catalogue, EveryMarkerKeepsItsSlot) {
     using Pinned = std::tuple<std::string, std::string, Slot>;
     std::vector<Pinned> pinned;
@@ -219,10 +219,13 @@ TEST(Catalogue, EveryMarkerKeepsItsSlot) {
             pinned.emplace_back(entry.id, param.name,
                                 param.count ? Slot::whole_number : Slot::quoted_text);
     std::vector<Pinned> found;
+    for (const TemplateSummary& t : list_templates())
+        for (const TemplateParam& param : t.params)
+            found.emplace_back(t.id, param.name, param.slot);
+    EXPECT_EQ(found, pinned);
     for (const Template& t : TEMPLATES)
         for (const TemplateParam& param : t.params)
-            found.emplace_back(t.id, param.name, slot_of(t, param));
-    EXPECT_EQ(found, pinned);
+            EXPECT_EQ(param.slot, slot_of(t, param)) << t.id << " " << param.name;
 }
 
 TEST(Catalogue, EvidenceIsExportedBeforeTheRemovalLoop) {

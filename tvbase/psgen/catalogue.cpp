@@ -6,7 +6,7 @@
 namespace tvbase::psgen {
 
 // clang-format off
-const std::vector<Template> TEMPLATES = {
+const std::vector<Template> TEMPLATES = with_slots({
     {
         .id = "disable-inactive-users",
         .name = "Disable inactive AD users",
@@ -437,7 +437,7 @@ $empty | Select-Object Name, GroupCategory, GroupScope, whenCreated, Description
 # $empty | ForEach-Object { Remove-ADGroup -Identity $_ -Confirm:$false -WhatIf }
 )ps1",
     },
-};
+});
 // clang-format on
 
 // Defined after TEMPLATES in the same file, so that it is built from the

@@ -86,22 +86,6 @@ std::string filled_header(const Template& entry) {
                        '{');
 }
 
-// Every occurrence of `marker` in `text`, left to right and without overlap,
-// replaced by `value`. Builds a new string, so the time is linear in the sizes.
-std::string replace_marker(std::string_view text, std::string_view marker, std::string_view value) {
-    std::string replaced;
-    replaced.reserve(text.size() + value.size());
-    std::size_t from = 0;
-    for (std::size_t at = text.find(marker); at != std::string_view::npos;
-         at = text.find(marker, from)) {
-        replaced.append(text, from, at - from);
-        replaced += value;
-        from = at + marker.size();
-    }
-    replaced.append(text, from);
-    return replaced;
-}
-
 std::string marker_of(const TemplateParam& param) {
     return "<<" + param.name + ">>";
 }
@@ -178,6 +162,18 @@ Slot slot_of(const Template& entry, const TemplateParam& param) {
     return anywhere > 0 && quoted == anywhere ? Slot::quoted_text : Slot::whole_number;
 }
 
+Template with_slots(Template entry) {
+    for (TemplateParam& param : entry.params)
+        param.slot = slot_of(entry, param);
+    return entry;
+}
+
+std::vector<Template> with_slots(std::vector<Template> entries) {
+    for (Template& entry : entries)
+        entry = with_slots(std::move(entry));
+    return entries;
+}
+
 std::string quoted_text(std::string_view text) {
     std::string quoted;
     quoted.reserve(text.size());
@@ -207,7 +203,14 @@ constinit const std::string_view SAFETY_CHANGES =
 constinit const std::string_view SAFETY_READS = "This script only reads. It changes nothing.";
 
 std::string why_as_one_line(std::string_view why) {
-    return replace_marker(why, "\n    ", " ");
+    constexpr std::string_view BREAK = "\n    ";
+    std::string line;
+    line.reserve(why.size());
+    for (std::size_t at = why.find(BREAK); at != std::string_view::npos; at = why.find(BREAK)) {
+        line.append(why.substr(0, at)) += ' ';
+        why.remove_prefix(at + BREAK.size());
+    }
+    return line.append(why);
 }
 
 std::vector<TemplateSummary> list_templates() {
@@ -303,8 +306,8 @@ struct Problems {
 
 // The text that `param`'s marker becomes, or nothing when `typed` is refused
 // (and then `problems` says why).
-std::optional<std::string> checked_value(const Template& entry, const TemplateParam& param,
-                                         std::string_view typed, Problems& problems) {
+std::optional<std::string> checked_value(const TemplateParam& param, std::string_view typed,
+                                         Problems& problems) {
     if (!utf8::is_valid(typed)) {
         problems.not_utf8.add(param);
         return std::nullopt;
@@ -314,7 +317,7 @@ std::optional<std::string> checked_value(const Template& entry, const TemplatePa
         if (!may_be_blank(param)) problems.blank.add(param);
         return std::string();
     }
-    if (slot_of(entry, param) == Slot::whole_number) {
+    if (param.slot == Slot::whole_number) {
         std::optional<std::string> count = count_value(value);
         if (!count) problems.not_whole_number.add(param);
         return count;
@@ -354,10 +357,10 @@ std::vector<Insertion> insertions(const Template& entry, const Values& values) {
     found.reserve(entry.params.size());
     for (const TemplateParam& param : entry.params) {
         const std::string_view typed = value_of(values, param.name);
-        std::optional<std::string> value = checked_value(entry, param, typed, problems);
+        std::optional<std::string> value = checked_value(param, typed, problems);
         if (!value) continue;
         std::string note;
-        if (slot_of(entry, param) == Slot::quoted_text) note = note_of(param, trim_space(typed));
+        if (param.slot == Slot::quoted_text) note = note_of(param, trim_space(typed));
         found.push_back({marker_of(param), std::move(*value), std::move(note)});
     }
     problems.raise_first();

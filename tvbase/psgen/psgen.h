@@ -14,10 +14,20 @@
 
 namespace tvbase::psgen {
 
+// How a parameter's value stands in its template's body, and so what it may
+// hold and how it is inserted.
+enum class Slot {
+    quoted_text,  // `= "<<name>>"`: any text, inserted as the string's literal text
+    whole_number, // anywhere else, such as `= <<name>>`: a count from 1 to MAX_COUNT
+};
+
 struct TemplateParam {
     std::string name;
     std::string label;
     std::optional<std::string> example; // a missing one reads as empty text
+    // Where its marker stands in the body, found once by with_slots; a record
+    // made without it takes only a count, which can change nothing.
+    Slot slot = Slot::whole_number;
 };
 
 struct Template {
@@ -106,20 +116,18 @@ Values examples_of(const Template& entry);
 // "Too long for one field (at most 32,767 characters): ...").
 std::string build(std::string_view template_id, const Values& values = {});
 
-// The same for a template record, which need not be in the catalogue.
+// The same for a template record, which need not be in the catalogue; its
+// parameters' slots are taken as they stand (see with_slots).
 std::string build(const Template& entry, const Values& values);
-
-// How a parameter's value stands in its template's body, and so what it may
-// hold and how it is inserted.
-enum class Slot {
-    quoted_text,  // `= "<<name>>"`: any text, inserted as the string's literal text
-    whole_number, // anywhere else, such as `= <<name>>`: a count from 1 to MAX_COUNT
-};
 
 // quoted_text when the marker of `param` occurs in the body of `entry` and
 // every occurrence stands as `= "<<name>>"`; whole_number otherwise, so that
 // a marker moved anywhere else takes nothing that could change the script.
 Slot slot_of(const Template& entry, const TemplateParam& param);
+
+// The record, or records, with each parameter's slot found in its body.
+Template with_slots(Template entry);
+std::vector<Template> with_slots(std::vector<Template> entries);
 
 // UTF-8 `text` as the literal text of a PowerShell double-quoted string, in
 // ASCII only: a backtick before each backtick, `$` and `"`, and each
