@@ -49,11 +49,13 @@ QString qtext(const std::string& text) {
 
 } // namespace
 
-Generator::Generator()
-    : app(texts::title(), texts::tagline(), WIDTH, HEIGHT),
-      builder([](std::string_view id, const psgen::Values& values) {
-          return psgen::build(id, values);
-      }) {
+Generator::Builder Generator::default_builder() {
+    return
+        [](std::string_view id, const psgen::Values& values) { return psgen::build(id, values); };
+}
+
+Generator::Generator(Builder builder)
+    : app(texts::title(), texts::tagline(), WIDTH, HEIGHT), builder_(std::move(builder)) {
     app.badge(texts::badge(), theme::GOOD);
     templates = psgen::list_templates();
 
@@ -338,7 +340,7 @@ void Generator::build_and_show() {
     psgen::Values values;
     for (const auto& [name, input] : fields)
         values[name] = input->text().toStdString();
-    const std::string script = builder(current->id, values);
+    const std::string script = builder_(current->id, values);
     const QString text = qtext(script);
     const auto lines = std::count(script.begin(), script.end(), '\n');
     try {

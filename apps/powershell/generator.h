@@ -29,7 +29,13 @@ class TaskCard;
 
 class Generator {
   public:
-    Generator();
+    // Builds the script of a template id with the values.
+    using Builder = std::function<std::string(std::string_view, const tvbase::psgen::Values&)>;
+
+    // `builder` is psgen::build unless a test gives one that fails, to see how
+    // the window reports a failure.
+    explicit Generator(Builder builder = default_builder());
+    static Builder default_builder();
     Generator(const Generator&) = delete;
     Generator& operator=(const Generator&) = delete;
 
@@ -40,9 +46,6 @@ class Generator {
     QFrame* detail = nullptr;                              // heading, description, ...
     QFrame* params = nullptr;                              // the captioned inputs
     QPlainTextEdit* out = nullptr;                         // the script, read-only
-    // Builds the script of a template id with the values: psgen::build. A
-    // test puts a failing one in to see how the window reports a failure.
-    std::function<std::string(std::string_view, const tvbase::psgen::Values&)> builder;
 
     // Makes `t` the current task: refills the detail and parameter panes
     // from it, each field with its example, and empties the output box. The
@@ -76,6 +79,7 @@ class Generator {
     void build_and_show();
     void report(const tvbase::psgen::InputError& error);
 
+    Builder builder_;
     std::vector<TaskCard*> cards_;  // the picker's cards, in catalogue order
     std::vector<QWidget*> buttons_; // Generate, Copy, Save, left to right
 

@@ -123,14 +123,18 @@ class LimitsTest : public QObject {
         QFETCH(QStringList, params);
         QFETCH(QString, message);
         QFETCH(QString, focus);
-        auto g = open_active_window();
+        // The builder builds until the test makes it refuse.
+        Generator::Builder builder = Generator::default_builder();
+        auto g = open_active_window([&](std::string_view id, const tvbase::psgen::Values& values) {
+            return builder(id, values);
+        });
         QVERIFY(g);
         click(*g, "generate");
         const QString before = shown(*g);
         std::vector<std::string> names;
         for (const QString& name : params)
             names.push_back(name.toStdString());
-        g->builder = [&](std::string_view, const tvbase::psgen::Values&) -> std::string {
+        builder = [&](std::string_view, const tvbase::psgen::Values&) -> std::string {
             throw tvbase::psgen::InputError(tvbase::psgen::InputProblem(problem), names,
                                             "an English message the window does not show");
         };
@@ -158,22 +162,25 @@ class LimitsTest : public QObject {
     void every_failure_is_said_in_words() {
         QFETCH(int, failure);
         QFETCH(QString, message);
-        auto g = open_window();
+        // The builder builds, fails while the test wants it to, then builds again.
+        bool failing = false;
+        auto g = open_window(
+            [&](std::string_view id, const tvbase::psgen::Values& values) -> std::string {
+                if (!failing) return tvbase::psgen::build(id, values);
+                if (failure == 0) throw std::bad_alloc();
+                if (failure == 1) throw std::runtime_error("the template store is gone");
+                throw 42;
+            });
         QVERIFY(g);
         click(*g, "generate");
         const QString before = shown(*g);
-        const auto real = g->builder;
-        g->builder = [failure](std::string_view, const tvbase::psgen::Values&) -> std::string {
-            if (failure == 0) throw std::bad_alloc();
-            if (failure == 1) throw std::runtime_error("the template store is gone");
-            throw 42;
-        };
+        failing = true;
         click(*g, "generate");
         QCOMPARE(status(*g), message);
         QCOMPARE(status_colour(*g), colour(theme::BAD));
         QCOMPARE(shown(*g), before);
         QVERIFY(g->out->isReadOnly());
-        g->builder = real;
+        failing = false;
         set_field(*g, "days", QStringLiteral("30"));
         click(*g, "generate");
         QCOMPARE(status(*g), QStringLiteral("Generated 35 lines. Read it before you run it."));

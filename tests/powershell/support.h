@@ -133,8 +133,9 @@ inline void settle(const QWidget* root) {
 }
 
 // A freshly opened window, shown so that presses reach it as a user's would.
-inline std::unique_ptr<Generator> open_window() {
-    auto generator = std::make_unique<Generator>();
+inline std::unique_ptr<Generator>
+open_window(Generator::Builder builder = Generator::default_builder()) {
+    auto generator = std::make_unique<Generator>(std::move(builder));
     generator->app.root->show();
     if (!QTest::qWaitForWindowExposed(generator->app.root)) return nullptr;
     settle(generator->app.root);
@@ -299,8 +300,9 @@ using shared_test::accessible;
 using shared_test::ScreenReader;
 
 // A freshly opened window that has the keyboard, as a user's would.
-inline std::unique_ptr<Generator> open_active_window() {
-    auto generator = open_window();
+inline std::unique_ptr<Generator>
+open_active_window(Generator::Builder builder = Generator::default_builder()) {
+    auto generator = open_window(std::move(builder));
     if (!generator) return nullptr;
     generator->app.root->activateWindow();
     if (!QTest::qWaitForWindowActive(generator->app.root)) return nullptr;
