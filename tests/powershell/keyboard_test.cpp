@@ -48,10 +48,10 @@ class KeyboardTest : public QObject {
             QCOMPARE(card->property("template_id").toString(),
                      QString::fromStdString(CATALOGUE[static_cast<std::size_t>(i + 1)].id));
             QVERIFY2(wholly_visible(card), CATALOGUE[static_cast<std::size_t>(i + 1)].id.c_str());
-            QCOMPARE(g->current->id, std::string("disable-inactive-users"));
+            QCOMPARE(g->current->id, CATALOGUE.front().id);
         }
         QFrame* card = card_of(*g, id);
-        QCOMPARE(focused(), card);
+        QCOMPARE(focused_card(), id);
         QCOMPARE(ring(*g)->shown_around(), card);
 
         set_field(*g, "days", QStringLiteral("30")); // typed, then thrown away
@@ -66,7 +66,7 @@ class KeyboardTest : public QObject {
             QCOMPARE(g->fields.at(param.name)->text(),
                      QString::fromStdString(param.example.value_or("")));
         QVERIFY(shown(*g).isEmpty());
-        QCOMPARE(focused(), card);
+        QCOMPARE(focused_card(), id);
     }
 
     void home_end_and_the_ends_of_the_list() {
@@ -74,19 +74,21 @@ class KeyboardTest : public QObject {
         QVERIFY(g);
         g->app.root->resize(880, 600);
         settle(g->app.root);
-        QFrame* first = card_of(*g, QStringLiteral("disable-inactive-users"));
-        QFrame* last = card_of(*g, QStringLiteral("empty-groups"));
+        const QString first_id = QString::fromStdString(CATALOGUE.front().id);
+        const QString last_id = QString::fromStdString(CATALOGUE.back().id);
+        QFrame* first = card_of(*g, first_id);
+        QFrame* last = card_of(*g, last_id);
         key(*g, Qt::Key_Up);
-        QCOMPARE(focused(), first);
+        QCOMPARE(focused_card(), first_id);
         key(*g, Qt::Key_End);
-        QCOMPARE(focused(), last);
+        QCOMPARE(focused_card(), last_id);
         QVERIFY(wholly_visible(last));
         key(*g, Qt::Key_Down);
-        QCOMPARE(focused(), last);
+        QCOMPARE(focused_card(), last_id);
         key(*g, Qt::Key_Home);
-        QCOMPARE(focused(), first);
+        QCOMPARE(focused_card(), first_id);
         QVERIFY(wholly_visible(first));
-        QCOMPARE(g->current->id, std::string("disable-inactive-users"));
+        QCOMPARE(g->current->id, CATALOGUE.front().id);
     }
 
     void tab_follows_the_screen_data() {
@@ -149,10 +151,14 @@ class KeyboardTest : public QObject {
         QCOMPARE(focused(), g->fields.at("ou"));
         QVERIFY(press_card(*g, QStringLiteral("export-users")));
         QCOMPARE(g->current->id, std::string("export-users"));
-        QCOMPARE(focused(), card_of(*g, QStringLiteral("export-users")));
+        QCOMPARE(focused_card(), QStringLiteral("export-users"));
         // And from there the keyboard goes on: Down moves to the next card.
         key(*g, Qt::Key_Down);
-        QCOMPARE(focused(), card_of(*g, QStringLiteral("m365-licences")));
+        QCOMPARE(
+            focused_card(),
+            QString::fromStdString(
+                CATALOGUE[static_cast<std::size_t>(index_of(QStringLiteral("export-users")) + 1)]
+                    .id));
     }
 
     void generate_copy_and_save_by_keyboard() {

@@ -322,6 +322,16 @@ inline QWidget* focused() {
     return QApplication::focusWidget();
 }
 
+// The template id of the card that has the focus, or what has it instead, so
+// that a failed comparison names the cards.
+inline QString focused_card() {
+    const QWidget* widget = focused();
+    if (!widget) return QStringLiteral("(nothing focused)");
+    const QVariant id = widget->property("template_id");
+    if (id.isValid()) return id.toString();
+    return widget->objectName() + QStringLiteral(" (not a card)");
+}
+
 inline int index_of(const QString& id) {
     for (std::size_t i = 0; i < CATALOGUE.size(); ++i)
         if (id == QString::fromStdString(CATALOGUE[i].id)) return static_cast<int>(i);

@@ -164,6 +164,10 @@ TEST(Catalogue, CountsInMessagesAreTakenOfArrays) {
     for (const Template& t : TEMPLATES) {
         for (const std::string& line : body_lines(t)) {
             if (is_comment(line)) continue;
+            const auto found = static_cast<std::size_t>(std::distance(
+                std::sregex_iterator(line.begin(), line.end(), counted), std::sregex_iterator()));
+            EXPECT_EQ(found, occurrences(line, ".Count)"))
+                << t.id << ": a count in this line is not in a form the rule reads: " << line;
             for (std::sregex_iterator it(line.begin(), line.end(), counted), end; it != end; ++it) {
                 ++messages;
                 const std::string name = (*it)[2];
@@ -176,13 +180,12 @@ TEST(Catalogue, CountsInMessagesAreTakenOfArrays) {
             }
         }
     }
-    EXPECT_EQ(messages, 10u);
+    EXPECT_GT(messages, 0u) << "the rule found no count in any message";
 }
 
 TEST(Catalogue, ValuesEnterOnlyThroughTheFirstTwoLines) {
-    const std::set<std::string> counts = {"days", "top", "hours"};
-    const std::set<std::string> texts = {"ou", "path", "user", "group", "ext"};
     const std::regex any_marker(R"(<<[a-z]+>>)");
+    const std::regex one_lower_case_word("[a-z]+");
     for (const Template& t : TEMPLATES) {
         SCOPED_TRACE(t.id);
         const std::vector<std::string> lines = body_lines(t);
@@ -200,9 +203,10 @@ TEST(Catalogue, ValuesEnterOnlyThroughTheFirstTwoLines) {
         for (const TemplateParam& param : t.params) {
             const std::string marker = "<<" + param.name + ">>";
             EXPECT_EQ(occurrences(t.body, marker), 1u) << param.name;
-            ASSERT_TRUE(counts.contains(param.name) || texts.contains(param.name)) << param.name;
+            ASSERT_TRUE(std::regex_match(param.name, one_lower_case_word))
+                << param.name << " is not one lower-case word";
             const std::string assigned =
-                counts.contains(param.name) ? " = " + marker + "\n" : " = \"" + marker + "\"";
+                param.slot == Slot::whole_number ? " = " + marker + "\n" : " = \"" + marker + "\"";
             EXPECT_EQ(occurrences(t.body, assigned), 1u) << param.name;
         }
     }

@@ -71,13 +71,20 @@ class Step:
     once: list = field(default_factory=list)  # of those, the ones said exactly once
 
 
+# The catalogue as the tests' manifest lists it: one line a template, tab
+# separated, the id and the name first.
+MANIFEST = Path(__file__).resolve().parent.parent / "psgen" / "fixtures" / "catalogue.tsv"
+TEMPLATES = [line.split("\t")[:2] for line in MANIFEST.read_text(encoding="utf-8").splitlines()
+             if line and not line.startswith("#")]
+
 GENERATED = r"^Generated \d+ lines\. Read it before you run it\.$"
 # Orca ends an utterance that ends in a letter or digit with a full stop.
 SAVED = r"^Saved .*/Documents/export-group-membership\.ps1\.?$"
 
 JOURNEY = [
     Step("the window opens", [],
-         [r"^Tarnvale PowerShell Generator frame", r"^Choose a task", r"^List with 14 items",
+         [r"^Tarnvale PowerShell Generator frame", r"^Choose a task",
+          rf"^List with {len(TEMPLATES)} items",
           r"^Disable inactive AD users", r"^Changes things"]),
     Step("Down to the next task", ["Down"],
          [r"^Export every group membership", r"^Reads only"]),
