@@ -440,19 +440,23 @@ TEST_F(Cli, BuildWritesTheScriptAsBuiltToStandardOutput) {
 // What the command was given comes back in its messages with every control
 // character escaped, so that no escape sequence reaches the terminal.
 TEST_F(Cli, MessagesShowControlCharactersEscaped) {
-    const struct {
+    struct Case {
         std::vector<std::string> args;
         std::string first_line;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {{"build", "no\x1B[31mred\x1B]0;title\a"},
          "No such template: no\\x1b[31mred\\x1b]0;title\\x07 (tarnvale-psgen list shows every "
          "template)"},
         {{"frob\r\x7F"}, "Unknown command: frob\\x0d\\x7f"},
         {{"build", "large-mailboxes", "\tx\u009By"}, "Not NAME=VALUE: \\x09x\\u009by"},
-        {{"build", "large-mailboxes", "--x\xFF\x9B"}, "Unknown option: --x\\xff\\x9b"},
         {{"show", "caf\u00E9\u2014"},
          "No such template: caf\u00E9\u2014 (tarnvale-psgen list shows every template)"},
     };
+#ifndef _WIN32
+    // Bytes that are not UTF-8 reach a program only where arguments are bytes.
+    cases.push_back({{"build", "large-mailboxes", "--x\xFF\x9B"}, "Unknown option: --x\\xff\\x9b"});
+#endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first_line);
         const Outcome o = run(c.args);
