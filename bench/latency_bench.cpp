@@ -22,6 +22,8 @@
 //
 // Runs on the display given (DISPLAY, or QT_QPA_PLATFORM).
 
+#include "verdict.h"
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -310,6 +312,8 @@ void report_wall(const Bench& bench, bool list_painted) {
                 "mean", "mean", "max", "max");
     const std::vector<QString> scripts = scripts_of(bench);
     std::vector<double> all_ratios, all_waits, all_trips;
+    // Each template's figures, the spread of the verdicts.
+    std::vector<double> template_ratios, template_worst_ms, template_waits, template_passes;
     double worst_ms = 0;
     double worst_cpu_ms = 0;
     double worst_waits = 0;
@@ -325,6 +329,10 @@ void report_wall(const Bench& bench, bool list_painted) {
         worst_waits = std::max(worst_waits, mean(row.press_waits));
         worst_trips = std::max(worst_trips, mean(row.press_trips));
         worst_passes = std::max(worst_passes, row.passes);
+        template_ratios.push_back(median(row.ratio));
+        template_worst_ms.push_back(maximum(row.press_ms));
+        template_waits.push_back(mean(row.press_waits));
+        template_passes.push_back(row.passes);
         std::printf("%-24s %7.2f %7.2f %7.2f %7.2f %6.2fx %6.1f %6.1f %6d %6d\n",
                     bench.generator->templates[i].id.c_str(), median(row.press_ms),
                     maximum(row.press_ms), maximum(row.press_cpu_ms), median(row.floor_ms),
@@ -346,6 +354,12 @@ void report_wall(const Bench& bench, bool list_painted) {
                 "paint passes per press, worst template                  %6d    goal 1\n",
                 median(all_ratios), worst_ms, FRAME_MS, worst_cpu_ms, mean(all_waits), worst_waits,
                 mean(all_trips), worst_trips, worst_passes);
+    bench::verdict("wall clock, press / floor, paired (median of all pairs; spread of templates)",
+                   median(all_ratios), template_ratios, 2.30, "x");
+    bench::verdict("worst press, any template, wall clock (one frame)", worst_ms, template_worst_ms,
+                   FRAME_MS, " ms");
+    bench::verdict("blocking waits per press, worst template", worst_waits, template_waits, 2, "");
+    bench::verdict("paint passes per press, worst template", worst_passes, template_passes, 1, "");
 }
 
 #ifdef TV_HAVE_CALLGRIND
@@ -405,6 +419,7 @@ int report_instructions(const Bench& bench, const std::string& file) {
     double press_total = 0;
     double floor_total = 0;
     double worst = 0;
+    std::vector<double> template_ratios;
     for (std::size_t i = 0; i < templates.size(); ++i) {
         const int dump = 2 * static_cast<int>(i) + 1;
         const double pressed = dumped_instructions(file, dump) / COUNTED;
@@ -416,6 +431,7 @@ int report_instructions(const Bench& bench, const std::string& file) {
         press_total += pressed;
         floor_total += floored;
         worst = std::max(worst, pressed / floored);
+        template_ratios.push_back(pressed / floored);
         std::printf("%-24s %8.2f %8.2f %6.2fx\n", templates[i].id.c_str(), pressed / 1e6,
                     floored / 1e6, pressed / floored);
     }
@@ -425,6 +441,8 @@ int report_instructions(const Bench& bench, const std::string& file) {
                 "instructions, press / floor, worst template  %5.2fx\n",
                 press_total / floor_total, press_total / count / 1e6, floor_total / count / 1e6,
                 worst);
+    bench::verdict("instructions, press / floor, all templates (spread of templates)",
+                   press_total / floor_total, template_ratios, 1.40, "x");
     return 0;
 }
 #else

@@ -5,6 +5,7 @@
 // emptied. Linux only (it reads /proc/self/statm).
 
 #include "tvbase/ui/widgets.h"
+#include "verdict.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -67,8 +68,7 @@ int main(int argc, char** argv) {
     std::printf("Memory kept after a refused 10 MB paste (resident, MB)\n");
     std::printf("  bare QLineEdit with a validator  %8.1f\n", floor);
     std::printf("  the kit's input                  %8.1f\n", kit);
-    const bool met = kit <= 0.05 * floor;
-    std::printf("goal: the kit's input keeps at most 5%% of what the bare one keeps: %s (%.1f%%)\n",
-                met ? "met" : "NOT MET", floor > 0 ? 100.0 * kit / floor : 0.0);
+    bench::verdict("memory kept after a refused 10 MB paste, the kit's input / bare QLineEdit",
+                   floor > 0 ? 100.0 * kit / floor : 100.0, {}, 5.0, " %");
     return 0;
 }

@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "verdict.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -113,7 +115,11 @@ void report(const std::vector<Pair>& pairs) {
     row("exec to first complete frame (ms)", pairs, &Start::first_frame_ms);
     row("  processor time by then (ms)", pairs, &Start::cpu_ms);
     row("peak resident memory (MiB)", pairs, &Start::peak_mib);
-    std::printf("goal: exec to first complete frame, generator / stock <= 1.00x\n");
+    std::vector<double> ratios;
+    for (const Pair& pair : pairs)
+        ratios.push_back(pair.window.first_frame_ms / pair.stock.first_frame_ms);
+    bench::verdict("start-up to first complete frame, generator / stock (median of pairs)",
+                   median(ratios), ratios, 1.00, "x");
 }
 
 } // namespace

@@ -10,12 +10,18 @@ install_missing "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench
-for program in build/bench/bench/psgen_bench build/bench/bench/json_bench; do
-    "$program"
-done
 
+# Every report is also kept, so that the verdict lines can end the output.
 cleanup=()
 trap 'for step in "${cleanup[@]}"; do eval "$step"; done' EXIT
+report=$(mktemp)
+cleanup+=("rm -f '$report'")
+kept() { "$@" | tee -a "$report"; }
+
+for program in build/bench/bench/psgen_bench build/bench/bench/json_bench; do
+    kept "$program"
+done
+
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     XDG_RUNTIME_DIR=$(mktemp -d)
     export XDG_RUNTIME_DIR
@@ -33,16 +39,20 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     export DISPLAY=":$(head -n 1 "$display_file")"
 fi
 
-build/bench/bench/startup_bench "${1:-25}"
+kept build/bench/bench/startup_bench "${1:-25}"
 echo
-build/bench/bench/latency_bench
+kept build/bench/bench/latency_bench
 echo
-build/bench/bench/paste_memory_bench
+kept build/bench/bench/paste_memory_bench
 if command -v valgrind >/dev/null; then
     # Instructions are counted only from the first press on.
     counts=$(mktemp -d)
     cleanup+=("rm -rf '$counts'")
     echo
-    valgrind -q --tool=callgrind --instr-atstart=no --callgrind-out-file="$counts/press" \
+    kept valgrind -q --tool=callgrind --instr-atstart=no --callgrind-out-file="$counts/press" \
         build/bench/bench/latency_bench --instructions "$counts/press"
 fi
+
+echo
+echo "Verdicts, one per goal:"
+grep '^verdict: ' "$report" | sed 's/^verdict: /  /'
