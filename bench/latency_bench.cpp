@@ -354,12 +354,14 @@ void report_wall(const Bench& bench, bool list_painted) {
                 "paint passes per press, worst template                  %6d    goal 1\n",
                 median(all_ratios), worst_ms, FRAME_MS, worst_cpu_ms, mean(all_waits), worst_waits,
                 mean(all_trips), worst_trips, worst_passes);
-    bench::verdict("wall clock, press / floor, paired (median of all pairs; spread of templates)",
-                   median(all_ratios), template_ratios, 2.30, "x");
+    bench::verdict("wall clock, press / floor, paired (median of all pairs)", median(all_ratios),
+                   template_ratios, "templates", 2.30, "x");
     bench::verdict("worst press, any template, wall clock (one frame)", worst_ms, template_worst_ms,
-                   FRAME_MS, " ms");
-    bench::verdict("blocking waits per press, worst template", worst_waits, template_waits, 2, "");
-    bench::verdict("paint passes per press, worst template", worst_passes, template_passes, 1, "");
+                   "templates", FRAME_MS, " ms");
+    bench::verdict("blocking waits per press, worst template", worst_waits, template_waits,
+                   "templates", 2, "");
+    bench::verdict("paint passes per press, worst template", worst_passes, template_passes,
+                   "templates", 1, "");
 }
 
 #ifdef TV_HAVE_CALLGRIND
@@ -441,8 +443,8 @@ int report_instructions(const Bench& bench, const std::string& file) {
                 "instructions, press / floor, worst template  %5.2fx\n",
                 press_total / floor_total, press_total / count / 1e6, floor_total / count / 1e6,
                 worst);
-    bench::verdict("instructions, press / floor, all templates (spread of templates)",
-                   press_total / floor_total, template_ratios, 1.40, "x");
+    bench::verdict("instructions, press / floor, all templates", press_total / floor_total,
+                   template_ratios, "templates", 1.40, "x");
     return 0;
 }
 #else

@@ -69,6 +69,6 @@ int main(int argc, char** argv) {
     std::printf("  bare QLineEdit with a validator  %8.1f\n", floor);
     std::printf("  the kit's input                  %8.1f\n", kit);
     bench::verdict("memory kept after a refused 10 MB paste, the kit's input / bare QLineEdit",
-                   floor > 0 ? 100.0 * kit / floor : 100.0, {}, 5.0, " %");
+                   floor > 0 ? 100.0 * kit / floor : 100.0, {}, "", 5.0, " %");
     return 0;
 }

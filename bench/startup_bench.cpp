@@ -119,7 +119,7 @@ void report(const std::vector<Pair>& pairs) {
     for (const Pair& pair : pairs)
         ratios.push_back(pair.window.first_frame_ms / pair.stock.first_frame_ms);
     bench::verdict("start-up to first complete frame, generator / stock (median of pairs)",
-                   median(ratios), ratios, 1.00, "x");
+                   median(ratios), ratios, "pairs", 1.00, "x");
 }
 
 } // namespace
