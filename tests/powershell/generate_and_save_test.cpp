@@ -10,10 +10,7 @@ class GenerateAndSaveTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void init() {
-        QGuiApplication::clipboard()->setText(QStringLiteral("left over"));
-        ui::dialog_seam::set_next_save_answer(std::nullopt);
-    }
+    void init() { start_each_test(); }
 
     void generate_reports_the_line_count_data() {
         QTest::addColumn<QString>("id");
@@ -130,9 +127,8 @@ class GenerateAndSaveTest : public QObject {
     }
 
     void copy_puts_the_whole_script_on_the_clipboard() {
-        auto g = open_window();
+        auto g = generated_window();
         QVERIFY(g);
-        click(*g, "generate");
         QTextCursor part = g->out->textCursor();
         part.setPosition(3);
         part.setPosition(12, QTextCursor::KeepAnchor);
@@ -149,9 +145,8 @@ class GenerateAndSaveTest : public QObject {
     }
 
     void the_output_box_is_read_only_but_selectable() {
-        auto g = open_window();
+        auto g = generated_window();
         QVERIFY(g);
-        click(*g, "generate");
         const QString script = shown(*g);
         QVERIFY(g->out->isReadOnly());
         QVERIFY(g->out->isEnabled());
@@ -193,9 +188,8 @@ class GenerateAndSaveTest : public QObject {
         QFETCH(QString, answer);
         QFETCH(QString, written);
         QTemporaryDir dir;
-        auto g = open_window();
+        auto g = generated_window();
         QVERIFY(g);
-        click(*g, "generate");
         ui::dialog_seam::set_next_save_answer(dir.filePath(answer));
         click(*g, "save");
 
@@ -221,9 +215,8 @@ class GenerateAndSaveTest : public QObject {
     }
 
     void a_cancelled_save_says_nothing() {
-        auto g = open_window();
+        auto g = generated_window();
         QVERIFY(g);
-        click(*g, "generate");
         const QString generated = status(*g);
         ui::dialog_seam::set_next_save_answer(std::nullopt);
         click(*g, "save");
@@ -260,9 +253,8 @@ class GenerateAndSaveTest : public QObject {
         if (!directory.isEmpty()) QVERIFY(QDir(dir.path()).mkpath(directory));
         if (earlier_file) QVERIFY(write_bytes(path, "earlier"));
 
-        auto g = open_window();
+        auto g = generated_window();
         QVERIFY(g);
-        click(*g, "generate");
         const QString script = shown(*g);
         ui::dialog_seam::set_next_save_answer(path);
         {
@@ -298,9 +290,8 @@ class GenerateAndSaveTest : public QObject {
 
     void copy_and_save_give_the_generated_script() {
         QTemporaryDir dir;
-        auto g = open_window();
+        auto g = generated_window();
         QVERIFY(g);
-        click(*g, "generate");
         set_field(*g, "days", QStringLiteral("7"));
 
         click(*g, "copy");
@@ -355,9 +346,8 @@ class GenerateAndSaveTest : public QObject {
         const QString path = dir.filePath(QStringLiteral("x.ps1"));
         QVERIFY(write_bytes(path, "earlier"));
         QVERIFY(write_bytes(path + QStringLiteral(".tmp"), "the user's own file"));
-        auto g = open_window();
+        auto g = generated_window();
         QVERIFY(g);
-        click(*g, "generate");
         ui::dialog_seam::set_next_save_answer(path);
         click(*g, "save");
         QCOMPARE(status(*g), QStringLiteral("Saved ") + shown(path));

@@ -9,10 +9,7 @@ class KeyboardTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void init() {
-        QGuiApplication::clipboard()->setText(QStringLiteral("left over"));
-        ui::dialog_seam::set_next_save_answer(std::nullopt);
-    }
+    void init() { start_each_test(); }
 
     void start_up_focus_is_on_the_current_card() {
         auto g = open_active_window();

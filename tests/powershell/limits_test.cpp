@@ -10,10 +10,7 @@ class LimitsTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void init() {
-        QGuiApplication::clipboard()->setText(QStringLiteral("left over"));
-        ui::dialog_seam::set_next_save_answer(std::nullopt);
-    }
+    void init() { start_each_test(); }
 
     // A field takes at most 32,767 characters: more is refused whole, with
     // a word on the status line, never cut.
@@ -164,7 +161,7 @@ class LimitsTest : public QObject {
         QFETCH(QString, message);
         // The builder builds, fails while the test wants it to, then builds again.
         bool failing = false;
-        auto g = open_window(
+        auto g = generated_window(
             [&](std::string_view id, const tvbase::psgen::Values& values) -> std::string {
                 if (!failing) return tvbase::psgen::build(id, values);
                 if (failure == 0) throw std::bad_alloc();
@@ -172,7 +169,6 @@ class LimitsTest : public QObject {
                 throw 42;
             });
         QVERIFY(g);
-        click(*g, "generate");
         const QString before = shown(*g);
         failing = true;
         click(*g, "generate");
@@ -260,9 +256,8 @@ class LimitsTest : public QObject {
         const QString written = dir.filePath(QStringLiteral("report.txt.ps1"));
         QVERIFY(write_bytes(written, "earlier"));
         QVERIFY(write_bytes(dir.filePath(QStringLiteral("report.txt")), "notes"));
-        auto g = open_window();
+        auto g = generated_window();
         QVERIFY(g);
-        click(*g, "generate");
         const QString generated = status(*g);
         ui::dialog_seam::set_next_save_answer(dir.filePath(QStringLiteral("report.txt")), replace);
         click(*g, "save");

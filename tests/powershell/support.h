@@ -142,6 +142,13 @@ open_window(Generator::Builder builder = Generator::default_builder()) {
     return generator;
 }
 
+// Each window test starts with something else on the clipboard and no answer
+// waiting at the save dialog's seam, so that what a test finds there is its own.
+inline void start_each_test() {
+    QGuiApplication::clipboard()->setText(QStringLiteral("left over"));
+    ui::dialog_seam::set_next_save_answer(std::nullopt);
+}
+
 inline QFrame* card_of(const Generator& g, const QString& id) {
     for (QFrame* card : g.app.root->findChildren<QFrame*>(QStringLiteral("picker_card")))
         if (card->property("template_id").toString() == id) return card;
@@ -307,6 +314,17 @@ open_active_window(Generator::Builder builder = Generator::default_builder()) {
     generator->app.root->activateWindow();
     if (!QTest::qWaitForWindowActive(generator->app.root)) return nullptr;
     settle(generator->app.root);
+    return generator;
+}
+
+// A freshly opened window after Generate on its first task; nothing when it
+// could not be opened or Generate showed no script.
+inline std::unique_ptr<Generator>
+generated_window(Generator::Builder builder = Generator::default_builder()) {
+    auto generator = open_window(std::move(builder));
+    if (!generator) return nullptr;
+    click(*generator, "generate");
+    if (generator->_script().isEmpty()) return nullptr;
     return generator;
 }
 

@@ -10,10 +10,7 @@ class WindowTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void init() {
-        QGuiApplication::clipboard()->setText(QStringLiteral("left over"));
-        ui::dialog_seam::set_next_save_answer(std::nullopt);
-    }
+    void init() { start_each_test(); }
 
     void opens_on_the_first_task() {
         auto g = open_window();
