@@ -176,7 +176,7 @@ class LimitsTest : public QObject {
         g->builder = real;
         set_field(*g, "days", QStringLiteral("30"));
         click(*g, "generate");
-        QCOMPARE(status(*g), QStringLiteral("Generated 35 lines. Read it before you run it."));
+        QCOMPARE(status(*g), generated("disable-inactive-users"));
         QVERIFY(shown(*g).contains(QStringLiteral("$Days = 30\n")));
     }
 

@@ -306,6 +306,12 @@ std::optional<std::string> checked_value(const Template& entry, const TemplatePa
     return quoted_text(value);
 }
 
+// The line right after the header of every script. Without it an error that a
+// script does not handle itself is written, and the next statement runs on
+// what the failed one left: a query that failed would be reported as one that
+// found nothing, or found one.
+constexpr std::string_view STOP_AT_FIRST_ERROR = "$ErrorActionPreference = 'Stop'\n";
+
 } // namespace
 
 std::string build(const Template& entry, const Values& values) {
@@ -326,6 +332,7 @@ std::string build(const Template& entry, const Values& values) {
         fields.push_back({markers[i], inserted[i]});
     const std::string body = fill_fields(entry.body, fields, '<');
     std::string script = filled_header(entry);
+    script += STOP_AT_FIRST_ERROR;
     if (code_holds_non_ascii(body)) script += ENCODING_GUARD;
     script += body;
     return script;
