@@ -2,9 +2,11 @@
 What real directories, Exchange Online and Graph answer, and what each script
 makes of it. Every case gives the stand-ins one answer that the familiar form
 of a script gets wrong without an error (a size sent as text, a group that
-cannot be read, a member whose SID no longer resolves ...) and checks that the
-script reports it truthfully. Scripts run as a console runs them: an error that
-PowerShell lets a script run past does not end it here either.
+cannot be read, a member whose SID no longer resolves ...), or one failure as
+the service fails (a server down, a module missing, a log or a folder refused),
+and checks that the script reports it truthfully or stops and says why.
+Scripts run as a console runs them: an error that PowerShell lets a script run
+past does not end it here either.
 #>
 
 BeforeDiscovery {

@@ -38,9 +38,9 @@ An answer is a script block that gets the call (Name, ParameterSet and Bound,
 a copy of the bound parameters) and whose output is the stand-in's output; it
 runs once per pipeline object. Set-StandInAnswer Export-Csv $null (or
 Get-ChildItem) keeps the call in the log but leaves the real cmdlet out, for
-values that are no usable path; a script block answers in its place. Scripts run inside this module, so the
-stand-ins are seen by the script and by no one else (Pester keeps its real
-cmdlets). Invoke-TvCanary is a stand-in too: a test puts a call of it into a
+values that are no usable path; a script block answers in its place. Scripts
+run inside this module, so the stand-ins are seen by the script and by no one
+else (Pester keeps its real cmdlets). Invoke-TvCanary is a stand-in too: a test puts a call of it into a
 value, and a call in the log means the value became code.
 #>
 
