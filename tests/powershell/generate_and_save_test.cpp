@@ -41,7 +41,7 @@ class GenerateAndSaveTest : public QObject {
         QVERIFY(g);
         set_field(*g, "ou", QString());
         click(*g, "generate");
-        QCOMPARE(status(*g), QStringLiteral("Generated 35 lines. Read it before you run it."));
+        QCOMPARE(status(*g), generated("disable-inactive-users"));
         QVERIFY(shown(*g).contains(QStringLiteral("$SearchBase = \"\"\n")));
     }
 
@@ -140,7 +140,7 @@ class GenerateAndSaveTest : public QObject {
         const QString copied = QGuiApplication::clipboard()->text();
         QVERIFY(copied.startsWith(QStringLiteral("<#\n    Disable inactive AD users\n")));
         QVERIFY(!copied.endsWith(QLatin1Char('\n')));
-        QCOMPARE(copied.count(QLatin1Char('\n')), 34);
+        QCOMPARE(copied.count(QLatin1Char('\n')), line_feeds_of("disable-inactive-users") - 1);
         QCOMPARE(copied + QLatin1Char('\n'), shown(*g));
     }
 
@@ -206,9 +206,11 @@ class GenerateAndSaveTest : public QObject {
         const QByteArray bytes = read_bytes(path);
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF<#\r\n"));
         QCOMPARE(bytes.back(), '}'); // the body's last line, with no line break after it
-        QCOMPARE(bytes.count("\r\n"), 34);
-        QCOMPARE(bytes.count('\n'), 34);
-        QCOMPARE(bytes.count('\r'), 34);
+        // The last line feed is trimmed away.
+        const int line_breaks = line_feeds_of("disable-inactive-users") - 1;
+        QCOMPARE(bytes.count("\r\n"), line_breaks);
+        QCOMPARE(bytes.count('\n'), line_breaks);
+        QCOMPARE(bytes.count('\r'), line_breaks);
         QByteArray text = bytes.mid(3);
         text.replace("\r\n", "\n");
         QCOMPARE(QString::fromUtf8(text) + QLatin1Char('\n'), shown(*g));

@@ -166,7 +166,7 @@ class KeyboardTest : public QObject {
             key(*g, Qt::Key_Tab);
         QCOMPARE(focused(), button(*g, "generate"));
         key(*g, Qt::Key_Space);
-        QCOMPARE(status(*g), QStringLiteral("Generated 35 lines. Read it before you run it."));
+        QCOMPARE(status(*g), generated("disable-inactive-users"));
         QVERIFY(shown(*g).startsWith(QStringLiteral("<#\n    Disable inactive AD users\n")));
 
         key(*g, Qt::Key_Tab);
@@ -435,7 +435,7 @@ class KeyboardTest : public QObject {
         QCOMPARE(announced(), QStringList{"Fill in: Inactive for at least (days)"});
         set_field(*g, "days", QStringLiteral("60"));
         click(*g, "generate");
-        QCOMPARE(announced(), QStringList{"Generated 35 lines. Read it before you run it."});
+        QCOMPARE(announced(), QStringList{generated("disable-inactive-users")});
         click(*g, "copy");
         QCOMPARE(announced(), QStringList{"Copied to the clipboard."});
         const QString path = dir.filePath(QStringLiteral("heard.ps1"));

@@ -179,7 +179,7 @@ class LimitsTest : public QObject {
         failing = false;
         set_field(*g, "days", QStringLiteral("30"));
         click(*g, "generate");
-        QCOMPARE(status(*g), QStringLiteral("Generated 35 lines. Read it before you run it."));
+        QCOMPARE(status(*g), generated("disable-inactive-users"));
         QVERIFY(shown(*g).contains(QStringLiteral("$Days = 30\n")));
     }
 

@@ -73,6 +73,19 @@ inline QColor colour(std::string_view name) {
     return ui::qcolour(name);
 }
 
+// The line feeds of template `id`'s script with its examples (and with any
+// other values, which change no line), as the manifest gives them.
+inline int line_feeds_of(std::string_view id) {
+    for (const ManifestEntry& entry : CATALOGUE)
+        if (entry.id == id) return static_cast<int>(entry.line_feeds);
+    return -1;
+}
+
+// The status after generating template `id`.
+inline QString generated(std::string_view id) {
+    return QStringLiteral("Generated %1 lines. Read it before you run it.").arg(line_feeds_of(id));
+}
+
 // The colour a label or text area draws its text in, style sheets applied.
 inline QColor text_colour(QWidget* widget) {
     widget->ensurePolished();

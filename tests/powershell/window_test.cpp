@@ -410,7 +410,7 @@ class WindowTest : public QObject {
                  QStringLiteral("[That is too long for one field (at most 32,767 characters).]"));
         click(*g, "generate");
         QCOMPARE(g->app.status->text(),
-                 QStringLiteral("[Generated 35 lines. Read it before you run it.]"));
+                 QStringLiteral("[%1]").arg(generated("disable-inactive-users")));
         click(*g, "copy");
         QCOMPARE(g->app.status->text(), QStringLiteral("[Copied to the clipboard.]"));
         QTemporaryDir dir;

@@ -43,6 +43,12 @@ std::string message_of(std::string_view id, const Values& values) {
     return "(built)";
 }
 
+// The line every script has right after its header, so that it stops at the
+// first error it does not handle itself.
+const std::string_view STOP_LINE = "$ErrorActionPreference = 'Stop'\n";
+// The end of the header and that line: what the body follows.
+const std::string BEFORE_BODY = "#>\n\n" + std::string(STOP_LINE);
+
 using shared_test::manifest;
 using shared_test::ManifestEntry;
 
@@ -125,10 +131,12 @@ TEST(Build, HeaderLinesAndWhereTheBodyBegins) {
         EXPECT_EQ(lines[10], entry.destructive ? "    Everything that changes state is generated "
                                                  "with -WhatIf, so the first"
                                                : "    This script only reads. It changes nothing.");
+        const std::size_t after_header = entry.destructive ? 15 : 13;
+        EXPECT_EQ(lines[after_header - 2], "#>");
+        EXPECT_EQ(lines[after_header - 1], "");
+        EXPECT_EQ(lines[after_header] + "\n", STOP_LINE);
         // The body's third line holds no marker, so it reads as stored.
-        const std::size_t body_start = entry.destructive ? 15 : 13;
-        EXPECT_EQ(lines[body_start - 2], "#>");
-        EXPECT_EQ(lines[body_start + 2], lines_of(entry.body)[2]);
+        EXPECT_EQ(lines[after_header + 3], lines_of(entry.body)[2]);
     }
 }
 
@@ -152,14 +160,15 @@ TEST(Build, TemplatesWithoutParametersBuildWithoutValues) {
         EXPECT_EQ(build(id), build(id, {}));
         EXPECT_TRUE(build(id).starts_with("<#\n"));
     }
-    EXPECT_EQ(line_feeds(build("password-never-expires")), 20u);
-    EXPECT_EQ(line_feeds(build("empty-groups")), 30u);
+    EXPECT_EQ(line_feeds(build("password-never-expires")), 21u);
+    EXPECT_EQ(line_feeds(build("empty-groups")), 31u);
 }
 
 TEST(Build, BlankSearchBaseLeavesAnEmptyString) {
     const std::string script = build("disable-inactive-users", {{"days", "90"}, {"ou", ""}});
-    EXPECT_EQ(line_feeds(script), 35u);
-    EXPECT_NE(script.find("\n#>\n\n$Days = 90\n$SearchBase = \"\"\n"), std::string::npos);
+    EXPECT_EQ(line_feeds(script), 36u);
+    EXPECT_NE(script.find("\n" + BEFORE_BODY + "$Days = 90\n$SearchBase = \"\"\n"),
+              std::string::npos);
 }
 
 TEST(Build, OnlyTheSearchBaseMayBeBlank) {
@@ -241,7 +250,7 @@ TEST(Build, ValuesAreTrimmedOfWhiteSpaceOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         const std::string script = build(c.id, {{c.name, c.typed}});
-        EXPECT_NE(script.find(std::string("#>\n\n") + c.first_body_line), std::string::npos);
+        EXPECT_NE(script.find(BEFORE_BODY + c.first_body_line), std::string::npos);
     }
 }
 
@@ -260,8 +269,8 @@ TEST(Build, MarkerTextInValues) {
               std::string::npos);
 
     const std::string own_marker = build("force-password-change", {{"group", "<<group>>"}});
-    EXPECT_NE(own_marker.find("#>\n\n$Group = \"<<group>>\"\n"), std::string::npos);
-    EXPECT_EQ(line_feeds(own_marker), 40u);
+    EXPECT_NE(own_marker.find(BEFORE_BODY + "$Group = \"<<group>>\"\n"), std::string::npos);
+    EXPECT_EQ(line_feeds(own_marker), 51u);
 
     // A count holds digits only, so no marker text ever reaches its line.
     EXPECT_EQ(message_of("large-mailboxes", {{"top", "<<top>>"}}),
@@ -284,8 +293,8 @@ TEST(Build, MarkersInAValueDoNotMultiplyTheScript) {
 
 TEST(Build, LargeMailboxesTopFifty) {
     const std::string script = build("large-mailboxes", {{"top", "50"}, {"unused", "x"}});
-    EXPECT_EQ(lines_of(script)[13], "$Top = 50");
-    EXPECT_EQ(line_feeds(script), 27u);
+    EXPECT_EQ(lines_of(script)[14], "$Top = 50");
+    EXPECT_EQ(line_feeds(script), 28u);
 }
 
 const Template& entry_of(std::string_view id) {
@@ -297,7 +306,7 @@ const Template& entry_of(std::string_view id) {
 std::string with_first_body_lines(std::string_view id, std::size_t count,
                                   const std::string& lines) {
     const std::string examples = build(id, examples_of(template_by_id(id)));
-    const std::size_t body_start = examples.find("#>\n\n") + 4;
+    const std::size_t body_start = examples.find(BEFORE_BODY) + BEFORE_BODY.size();
     const std::string& body = entry_of(id).body;
     std::size_t rest = 0;
     for (std::size_t i = 0; i < count; ++i)
@@ -393,7 +402,7 @@ TEST(Build, EachValueOutsideAsciiHasItsLineAboveItsAssignment) {
     EXPECT_TRUE(
         build(indented, {{"x", "\u00E9"}})
             .ends_with(
-                "#>\n\nif ($true) {\n    # X: \"\u00E9\"\n    $X = \"$([char]0x00E9)\"\n}\n"));
+                BEFORE_BODY + "if ($true) {\n    # X: \"\u00E9\"\n    $X = \"$([char]0x00E9)\"\n}\n"));
 }
 
 // The longest value a field takes is escaped throughout; one unit more is
@@ -555,7 +564,8 @@ TEST(Build, ProblemsAreReportedInTheirOrder) {
         }
     }
     const std::string built = build(TWO_COUNTS, {{"first", "1"}, {"name", "$n"}, {"second", "2"}});
-    EXPECT_TRUE(built.ends_with("#>\n\n$First = 1\n$Name = \"`$n\"\n$Second = 2\n")) << built;
+    EXPECT_TRUE(built.ends_with(BEFORE_BODY + "$First = 1\n$Name = \"`$n\"\n$Second = 2\n"))
+        << built;
 }
 
 // Only `= "<<name>>"` takes text; any other place of a marker takes digits.

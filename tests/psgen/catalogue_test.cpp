@@ -140,17 +140,25 @@ TEST(Catalogue, CsvReportsUseOneExportForm) {
     // -LiteralPath takes the path as typed: -Path reads [ ] and * in it as
     // wildcards, which fail to match or match, and overwrite, another file.
     const std::string export_form =
-        "Export-Csv -LiteralPath $Out -NoTypeInformation -Encoding UTF8 -ErrorAction Stop\n"
+        "Export-Csv -LiteralPath $Out -NoTypeInformation -Encoding $Utf8Bom -ErrorAction Stop\n"
         "} catch { throw }\n";
+    // Excel reads a CSV file as UTF-8 only after a byte-order mark. Windows PowerShell
+    // 5.1 writes one for UTF8; PowerShell 7 writes none for UTF8, and one for utf8BOM,
+    // a name 5.1 refuses. The line right before the try block picks the name.
+    const std::string encoding_line =
+        "$Utf8Bom = if ($PSVersionTable.PSVersion.Major -ge 6) { 'utf8BOM' } else { 'UTF8' }\n";
     for (const Template& t : TEMPLATES) {
         SCOPED_TRACE(t.id);
         EXPECT_EQ(occurrences(t.body, "Export-Csv"), occurrences(t.body, export_form));
+        EXPECT_EQ(occurrences(t.body, "Export-Csv"),
+                  occurrences(t.body, encoding_line + "try {\n"));
         for (std::size_t at = t.body.find(export_form); at != std::string::npos;
              at = t.body.find(export_form, at + 1)) {
             const std::size_t opened = t.body.rfind("\ntry {\n", at);
             ASSERT_NE(opened, std::string::npos);
             // Nothing between the try and the export ends a block at the left margin.
             EXPECT_EQ(t.body.substr(opened + 1, at - opened).find("\n}"), std::string::npos);
+            EXPECT_TRUE(t.body.substr(0, opened + 1).ends_with(encoding_line));
         }
     }
 }
@@ -174,9 +182,7 @@ TEST(Catalogue, CountsInMessagesAreTakenOfArrays) {
                 const bool wrapped = (*it)[1].matched;
                 const bool assigned_an_array =
                     t.body.find("$" + name + " = @(") != std::string::npos;
-                // An event record is a plain .NET object: PowerShell gives one a Count of 1.
-                const bool event_records = t.id == "failed-logons" && name == "events";
-                EXPECT_TRUE(wrapped || assigned_an_array || event_records) << t.id << ": " << line;
+                EXPECT_TRUE(wrapped || assigned_an_array) << t.id << ": " << line;
             }
         }
     }

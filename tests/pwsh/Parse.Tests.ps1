@@ -66,6 +66,20 @@ Describe 'Every template with its examples' -ForEach $exampleCases {
         Get-NewerSyntax $parsed.Ast | Should -BeNullOrEmpty
     }
 
+    # A script needs the modules of the cmdlets it calls; the header says which.
+    It '<Id> names in its Requires line the module of every cmdlet it calls' {
+        $requires = @($text -split "`n" | Where-Object { $_ -like '    Requires: *' })
+        $requires.Count | Should -Be 1
+        $modules = foreach ($name in Get-CommandName $parsed.Ast) {
+            switch -Regex ($name) {
+                '^[A-Z][a-z]+-AD[A-Z]' { 'ActiveDirectory module' }
+                '^Get-(Mailbox|MailboxStatistics|MailboxPermission|RecipientPermission)$' { 'ExchangeOnlineManagement module' }
+                '^[A-Z][a-z]+-Mg[A-Z]' { 'Microsoft.Graph module' }
+            }
+        }
+        foreach ($module in @($modules | Sort-Object -Unique)) { $requires[0] | Should -BeLike "*$module*" }
+    }
+
     It '<Id> saved as a .ps1 file reads back as the same script' {
         $file = Join-Path $TestDrive "$Id.ps1"
         Get-PsgenScript $Id -OutFile $file | Out-Null

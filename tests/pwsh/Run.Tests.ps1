@@ -86,7 +86,10 @@ BeforeAll {
         'remove-from-all-groups' = @{
             Values = @{ user = "o'neil `$x"; path = 'evidence.csv' }
             Reaches = @{
-                user = { Get-BoundValue Get-ADPrincipalGroupMembership Identity; Get-BoundValue Remove-ADGroupMember Members }
+                user = {
+                    Get-BoundValue Get-ADUser Identity; Get-BoundValue Get-ADPrincipalGroupMembership Identity
+                    Get-BoundValue Remove-ADGroupMember Members
+                }
                 path = { Get-BoundValue Export-Csv LiteralPath }
             }
             Csv = 'path', @('Name', 'GroupCategory', 'GroupScope', 'DistinguishedName')
@@ -101,7 +104,7 @@ BeforeAll {
             Reaches = @{ path = { Get-BoundValue Export-Csv LiteralPath } }
             Csv = 'path', @('Name', 'SamAccountName', 'DisplayName', 'EmailAddress', 'Title', 'Department', 'Manager',
                             'Enabled', 'LastLogonDate', 'PasswordLastSet', 'whenCreated')
-            Does = { $Rows.Where({ $_.Name -eq 'Old Account' }).Manager | Should -Be 'Manager of CN=Boss,OU=Staff,DC=example,DC=com' }
+            Does = { $Rows.Where({ $_.Name -eq 'Old Account' }).Manager | Should -Be 'Boss' }
         }
         'm365-licences' = @{
             Values = @{ path = 'licences.csv' }
@@ -116,7 +119,11 @@ BeforeAll {
         }
         'find-files' = @{
             Values = @{ path = 'share'; ext = 'pst, kdbx ,key' }
-            Reaches = @{ path = { Get-BoundValue Get-ChildItem Path }; ext = { Get-BoundValue Get-ChildItem Include } }
+            # The names are matched in the script itself; its last line says with which patterns.
+            Reaches = @{
+                path = { Get-BoundValue Get-ChildItem LiteralPath }
+                ext = { if ($Output -match '(?m)^Searched for (.*): \d+ file\(s\) found, \d+ folder\(s\) could not be read\.\r?$') { , @($Matches[1] -split ', ') } }
+            }
             Does = { $Output | Should -Match 'mail\.pst' ; $Output | Should -Not -Match 'notes\.txt' }
         }
         'force-password-change' = @{
@@ -272,6 +279,7 @@ Describe 'A hostile value never runs' -ForEach $hostileCases {
             Set-StandInAnswer Export-Csv $null
             Set-StandInAnswer Get-ChildItem $null
             $run = Invoke-Template $Id @{ $Param = $v.Value }
+            $Output = $run.Output
             Get-StandInCall Invoke-TvCanary | Should -BeNullOrEmpty -Because 'a value is never code'
             $run.Failure | Should -BeNullOrEmpty
             $arrived = @(& $Expected[$Id].Reaches[$Param])

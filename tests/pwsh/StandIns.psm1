@@ -16,6 +16,13 @@ Export-Csv and Get-ChildItem are the real cmdlets behind a recording front
 with their real parameters; everything else answers with small fixture
 objects chosen so that every branch of every script runs.
 
+A stand-in fails as its real cmdlet does when its answer returns an error made
+by New-StandInError: a terminating one ends the cmdlet's statement (as the
+directory module's cmdlets do when the server is down), any other one is
+written and the cmdlet goes on (as Get-ChildItem does for each folder it may
+not read). Remove-StandIn takes a stand-in away, as when its module is not
+installed, until the next Reset-StandIns.
+
 Use from a Pester file:
 
     Import-Module "$PSScriptRoot/StandIns.psm1" -Force
@@ -23,15 +30,17 @@ Use from a Pester file:
     Set-StandInAnswer Get-ADUser { param($Call) [pscustomobject]@{ Name = 'x' } }
     Invoke-ScriptWithStandIns -Script $text   # throws on the first error
     Get-StandInCall -Name Disable-ADAccount   # Name, ParameterSet, Bound, Changes
+    Set-StandInAnswer Get-ADUser { New-StandInError 'Unable to contact the server.' 'ActiveDirectoryServer:0' -Terminating }
+    Remove-StandIn Get-Mailbox               # "The term 'Get-Mailbox' is not recognized ..."
     Add-StandIn 'Get-ADObject -Filter <String> [-Properties <String[]>] [<CommonParameters>]'
 
 An answer is a script block that gets the call (Name, ParameterSet and Bound,
 a copy of the bound parameters) and whose output is the stand-in's output; it
 runs once per pipeline object. Set-StandInAnswer Export-Csv $null (or
 Get-ChildItem) keeps the call in the log but leaves the real cmdlet out, for
-values that are no usable path. Scripts run inside this module, so the
-stand-ins are seen by the script and by no one else (Pester keeps its real
-cmdlets). Invoke-TvCanary is a stand-in too: a test puts a call of it into a
+values that are no usable path; a script block answers in its place. Scripts
+run inside this module, so the stand-ins are seen by the script and by no one
+else (Pester keeps its real cmdlets). Invoke-TvCanary is a stand-in too: a test puts a call of it into a
 value, and a call in the log means the value became code.
 #>
 
@@ -175,6 +184,13 @@ $script:Calls = [System.Collections.Generic.List[object]]::new()
 $script:Answers = @{}
 $script:ChangingCommands = [System.Collections.Generic.HashSet[string]]::new([StringComparer]::OrdinalIgnoreCase)
 $script:StandInNames = [System.Collections.Generic.List[string]]::new()
+$script:Removed = [System.Collections.Generic.HashSet[string]]::new()
+
+# An error an answer gives in place of output (see New-StandInError).
+class StandInError {
+    [System.Management.Automation.ErrorRecord] $Record
+    [bool] $Terminating
+}
 
 # --- Declaring stand-ins -----------------------------------------------------
 
@@ -238,7 +254,7 @@ $Body
 }
 
 $StandInBody = @'
-    process { Invoke-StandInAnswer (New-StandInCall $MyInvocation.MyCommand.Name $PSCmdlet.ParameterSetName $PSBoundParameters) }
+    process { Invoke-StandInAnswer (New-StandInCall $MyInvocation.MyCommand.Name $PSCmdlet.ParameterSetName $PSBoundParameters) $PSCmdlet }
 '@
 
 # Pipeline input of the documented stand-ins: the parameter that takes it.
@@ -261,8 +277,8 @@ function Add-StandIn {
 }
 
 # A front for a real cmdlet with its own parameters (names, sets, positions,
-# switches, pipeline) that records each call, then runs the real cmdlet unless
-# its answer was set to $null.
+# switches, pipeline) that records each call, then runs the real cmdlet, or
+# nothing when its answer was set to $null, or the answer's script block once.
 function Add-RecordedRealCmdlet([string] $FullName) {
     $real = Get-Command $FullName -CommandType Cmdlet
     $sets = foreach ($set in $real.ParameterSets) {
@@ -279,14 +295,18 @@ function Add-RecordedRealCmdlet([string] $FullName) {
         Select-Object -First 1).Name
     $body = @"
     begin {
-        [void](New-StandInCall `$MyInvocation.MyCommand.Name `$PSCmdlet.ParameterSetName `$PSBoundParameters)
-        `$forward = @{} + `$PSBoundParameters
-        `$sink = if (`$script:Answers['$($real.Name)'] -eq 'real') { { & '$FullName' @forward } } else { { Microsoft.PowerShell.Core\Out-Null } }
-        `$pipe = `$sink.GetSteppablePipeline(`$MyInvocation.CommandOrigin)
-        `$pipe.Begin(`$PSCmdlet)
+        `$call = New-StandInCall `$MyInvocation.MyCommand.Name `$PSCmdlet.ParameterSetName `$PSBoundParameters
+        `$answer = `$script:Answers['$($real.Name)']
+        `$pipe = `$null
+        if (`$answer -isnot [scriptblock]) {
+            `$forward = @{} + `$PSBoundParameters
+            `$sink = if (`$answer -eq 'real') { { & '$FullName' @forward } } else { { Microsoft.PowerShell.Core\Out-Null } }
+            `$pipe = `$sink.GetSteppablePipeline(`$MyInvocation.CommandOrigin)
+            `$pipe.Begin(`$PSCmdlet)
+        }
     }
-    process { if (`$MyInvocation.ExpectingInput) { `$pipe.Process(`$_) } else { `$pipe.Process() } }
-    end { `$pipe.End() }
+    process { if (`$pipe) { if (`$MyInvocation.ExpectingInput) { `$pipe.Process(`$_) } else { `$pipe.Process() } } }
+    end { if (`$pipe) { `$pipe.End() } else { Invoke-StandInAnswer `$call `$PSCmdlet } }
 "@
     $text = New-StandInText $real.Name @($sets) $pipeline $body
     # The real sets can differ in what a parameter takes from the pipeline;
@@ -307,9 +327,52 @@ function New-StandInCall([string] $Name, [string] $Set, [System.Collections.IDic
     $call
 }
 
-function Invoke-StandInAnswer($Call) {
+# The answer's output for `Call`, with each error in it reported through
+# `Cmdlet`, the stand-in's own: terminating, or written for its caller.
+function Invoke-StandInAnswer($Call, [System.Management.Automation.PSCmdlet] $Cmdlet) {
     $answer = $script:Answers[$Call.Name]
-    if ($answer -is [scriptblock]) { & $answer $Call }
+    if ($answer -isnot [scriptblock]) { return }
+    foreach ($item in @(& $answer $Call)) {
+        if ($item -isnot [StandInError]) { $item; continue }
+        if ($item.Terminating) { $Cmdlet.ThrowTerminatingError($item.Record) }
+        $Cmdlet.WriteError($item.Record)
+    }
+}
+
+<#
+.SYNOPSIS
+An error for an answer to give among or in place of its output, with the
+message, error id, category, target and exception type of the real cmdlet's.
+-Terminating: it ends the cmdlet's statement, as ThrowTerminatingError does
+(a script goes on past it unless it stops at errors). Otherwise the cmdlet
+writes it and goes on; the caller's -ErrorAction decides what follows.
+#>
+function New-StandInError {
+    param(
+        [Parameter(Mandatory, Position = 0)] [string] $Message,
+        [Parameter(Mandatory, Position = 1)] [string] $ErrorId,
+        [System.Management.Automation.ErrorCategory] $Category = 'NotSpecified',
+        $TargetObject,
+        [type] $ExceptionType = [System.Exception],
+        [switch] $Terminating
+    )
+    $exception = $ExceptionType::new($Message)
+    [StandInError]@{
+        Record = [System.Management.Automation.ErrorRecord]::new($exception, $ErrorId, $Category, $TargetObject)
+        Terminating = $Terminating.IsPresent
+    }
+}
+
+<#
+.SYNOPSIS
+Takes the stand-in `Name` away until the next Reset-StandIns, as when its
+module is not installed or not connected: a script that calls it finds no
+such command.
+#>
+function Remove-StandIn([Parameter(Mandatory)] [string] $Name) {
+    if (-not $DocumentedSyntax.Contains($Name)) { throw "No documented stand-in $Name" }
+    Remove-Item -LiteralPath "function:$Name"
+    [void]$script:Removed.Add($Name)
 }
 
 <# .SYNOPSIS The calls made since Reset-StandIns, in order; of one cmdlet with -Name. #>
@@ -327,7 +390,8 @@ function Test-StandInChanges([string] $Name) { $script:ChangingCommands.Contains
 .SYNOPSIS
 Sets what the stand-in `Name` answers: a script block that gets the call and
 returns the output. For Export-Csv and Get-ChildItem, $null leaves the real
-cmdlet out (the call is still logged).
+cmdlet out (the call is still logged), and a script block runs once in its
+place.
 #>
 function Set-StandInAnswer {
     param([Parameter(Mandatory, Position = 0)] [string] $Name, [Parameter(Position = 1)] [AllowNull()] $Answer)
@@ -335,8 +399,10 @@ function Set-StandInAnswer {
     $script:Answers[$Name] = $Answer
 }
 
-<# .SYNOPSIS An empty call log and every stand-in's default answer. #>
+<# .SYNOPSIS An empty call log, every stand-in in place and with its default answer. #>
 function Reset-StandIns {
+    foreach ($name in $script:Removed) { Add-StandIn -Syntax $DocumentedSyntax[$name] -PipelineParameter $PipelineParameter[$name] }
+    $script:Removed.Clear()
     $script:Calls.Clear()
     $script:Answers = Get-DefaultAnswer
 }
@@ -391,6 +457,17 @@ function New-Fixture([hashtable] $Properties) { [pscustomobject]$Properties }
 $script:Old = (Get-Date).AddDays(-100000)
 $script:Recent = (Get-Date).AddMinutes(-5)
 
+$script:DomainSid = 'S-1-5-21-1004336348-1177238915-682003330'
+
+# The objects Get-ADObject finds by distinguished name: the members of the
+# groups and the managers of the users below.
+$script:Directory = @{
+    'CN=Old Account,OU=Staff,DC=example,DC=com' = @{ Name = 'Old Account'; sAMAccountName = 'o.account'; ObjectClass = 'user'
+                                                    DistinguishedName = 'CN=Old Account,OU=Staff,DC=example,DC=com' }
+    'CN=Boss,OU=Staff,DC=example,DC=com' = @{ Name = 'Boss'; sAMAccountName = 'b.boss'; ObjectClass = 'user'
+                                             DistinguishedName = 'CN=Boss,OU=Staff,DC=example,DC=com' }
+}
+
 function Get-DefaultAnswer {
     @{
         'Export-Csv' = 'real'
@@ -403,7 +480,9 @@ function Get-DefaultAnswer {
                 if ($id -is [psobject] -and $id.PSObject.Properties['SamAccountName']) {
                     return New-Fixture @{ Name = $id.Name; SamAccountName = $id.SamAccountName; PasswordNeverExpires = $false }
                 }
-                return New-Fixture @{ Name = "Manager of $id"; SamAccountName = 'm.manager'; PasswordNeverExpires = $false }
+                # An account by its sAMAccountName: its primary group is Domain Users.
+                return New-Fixture @{ Name = "$id"; SamAccountName = "$id"; PasswordNeverExpires = $false
+                                      SID = "$script:DomainSid-1105"; primaryGroupID = 513 }
             }
             New-Fixture @{ Name = 'Old Account'; SamAccountName = 'o.account'; LastLogonDate = $script:Old; Enabled = $true
                            Description = 'left in 2019'; PasswordLastSet = $script:Old; PasswordNeverExpires = $true
@@ -444,12 +523,23 @@ function Get-DefaultAnswer {
             New-Fixture @{ Name = 'PC-OLD'; SamAccountName = 'PC-OLD$'; objectClass = 'computer' }
         }
         'Get-ADPrincipalGroupMembership' = {
-            New-Fixture @{ Name = 'Domain Users'; GroupCategory = 'Security'; GroupScope = 'Global'
+            New-Fixture @{ Name = 'Domain Users'; GroupCategory = 'Security'; GroupScope = 'Global'; SID = "$script:DomainSid-513"
                            DistinguishedName = 'CN=Domain Users,CN=Users,DC=example,DC=com' }
-            New-Fixture @{ Name = 'Finance'; GroupCategory = 'Security'; GroupScope = 'Global'
+            New-Fixture @{ Name = 'Finance'; GroupCategory = 'Security'; GroupScope = 'Global'; SID = "$script:DomainSid-1107"
                            DistinguishedName = 'CN=Finance,OU=Groups,DC=example,DC=com' }
-            New-Fixture @{ Name = 'VPN Users'; GroupCategory = 'Security'; GroupScope = 'Universal'
+            New-Fixture @{ Name = 'VPN Users'; GroupCategory = 'Security'; GroupScope = 'Universal'; SID = "$script:DomainSid-1109"
                            DistinguishedName = 'CN=VPN Users,OU=Groups,DC=example,DC=com' }
+        }
+        # An object by its distinguished name, of any class, as Get-ADObject
+        # finds it; one that is not there fails as the real cmdlet does.
+        'Get-ADObject' = {
+            param($Call)
+            if ($Call.ParameterSet -ne 'Identity') { return }
+            $dn = "$($Call.Bound.Identity)"
+            if ($script:Directory.Contains($dn)) { return New-Fixture $script:Directory[$dn] }
+            New-StandInError "Cannot find an object with identity: '$dn' under: 'DC=example,DC=com'." `
+                'ActiveDirectoryCmdlet:Microsoft.ActiveDirectory.Management.ADIdentityNotFoundException' `
+                -Category ObjectNotFound -TargetObject $dn -Terminating
         }
         'Get-Mailbox' = {
             New-Fixture @{ Identity = 'alice'; PrimarySmtpAddress = 'alice@example.com'; DisplayName = 'Alice' }
@@ -532,4 +622,5 @@ foreach ($name in $RecordedRealCmdlets) { Add-RecordedRealCmdlet $name }
 Reset-StandIns
 
 Export-ModuleMember -Function Add-StandIn, Get-StandInCall, Get-StandInName, Test-StandInChanges,
-    Set-StandInAnswer, Reset-StandIns, Invoke-ScriptWithStandIns, Invoke-FileAsConsole
+    Set-StandInAnswer, Reset-StandIns, Invoke-ScriptWithStandIns, Invoke-FileAsConsole, New-StandInError,
+    Remove-StandIn

@@ -51,23 +51,30 @@ foreach ($u in $stale) {
             {.name = "path", .label = "Save CSV to", .example = R"(C:\Reports\group-membership.csv)"},
         },
         .body = R"ps1($Out = "<<path>>"
-$rows = foreach ($g in Get-ADGroup -Filter * -Properties Description) {
-    # Direct members, nested groups among them, so that the membership can be rebuilt.
+$rows = foreach ($g in Get-ADGroup -Filter * -Properties Description, Members) {
+    # Direct members as the group's member attribute lists them: nested groups, contacts
+    # and foreign security principals among them, so that the membership can be rebuilt.
     # A group that cannot be read says so rather than passing for an empty one.
-    try { $members = @(Get-ADGroupMember -Identity $g -ErrorAction Stop); $unread = '' }
-    catch { $members = @(); $unread = "(could not be read: $($_.Exception.Message))" }
+    try {
+        $members = @(foreach ($dn in $g.Members) {
+            Get-ADObject -Identity $dn -Properties sAMAccountName -ErrorAction Stop })
+        $unread = ''
+    } catch { $members = @(); $unread = "(could not be read: $($_.Exception.Message))" }
     if ($members.Count -eq 0) {
         [pscustomobject]@{ Group=$g.Name; Scope=$g.GroupScope; Category=$g.GroupCategory
                            Member=$unread; MemberType=''; Description=$g.Description }
     }
     foreach ($m in $members) {
+        # A contact or a foreign security principal has no account name: its name, then.
         [pscustomobject]@{ Group=$g.Name; Scope=$g.GroupScope; Category=$g.GroupCategory
-                           Member=$m.SamAccountName; MemberType=$m.objectClass
-                           Description=$g.Description }
+                           Member=$(if ($m.sAMAccountName) { $m.sAMAccountName } else { $m.Name })
+                           MemberType=$m.objectClass; Description=$g.Description }
     }
 }
+# UTF-8 with a byte-order mark, as Excel expects, in Windows PowerShell 5.1 and 7 alike.
+$Utf8Bom = if ($PSVersionTable.PSVersion.Major -ge 6) { 'utf8BOM' } else { 'UTF8' }
 try {
-    $rows | Export-Csv -LiteralPath $Out -NoTypeInformation -Encoding UTF8 -ErrorAction Stop
+    $rows | Export-Csv -LiteralPath $Out -NoTypeInformation -Encoding $Utf8Bom -ErrorAction Stop
 } catch { throw }
 "Wrote $(@($rows).Count) row(s) to $Out"
 )ps1",
@@ -99,8 +106,10 @@ $rows = foreach ($mbx in Get-Mailbox -ResultSize Unlimited) {
                                Rights=($_.AccessRights -join ','); Kind='SendAs' }
         }
 }
+# UTF-8 with a byte-order mark, as Excel expects, in Windows PowerShell 5.1 and 7 alike.
+$Utf8Bom = if ($PSVersionTable.PSVersion.Major -ge 6) { 'utf8BOM' } else { 'UTF8' }
 try {
-    $rows | Export-Csv -LiteralPath $Out -NoTypeInformation -Encoding UTF8 -ErrorAction Stop
+    $rows | Export-Csv -LiteralPath $Out -NoTypeInformation -Encoding $Utf8Bom -ErrorAction Stop
 } catch { throw }
 "Wrote $(@($rows).Count) permission entr(ies) to $Out"
 )ps1",
@@ -180,7 +189,7 @@ Get-Mailbox -ResultSize Unlimited |
         .name = "Audit local administrators across machines",
         .why = "Who has local admin on which machine. Local admin is how an intruder turns\n"
                "    one workstation into all of them.",
-        .needs = "Remote PowerShell to the targets",
+        .needs = "ActiveDirectory module, remote PowerShell to the targets",
         .destructive = false,
         .params = {
             {.name = "path", .label = "Save CSV to", .example = R"(C:\Reports\local-admins.csv)"},
@@ -226,8 +235,10 @@ $rows = foreach ($c in $computers) {
         [pscustomobject]@{ Computer=$c; Member='(unreachable)'; Type=''; Source=$_.Exception.Message }
     }
 }
+# UTF-8 with a byte-order mark, as Excel expects, in Windows PowerShell 5.1 and 7 alike.
+$Utf8Bom = if ($PSVersionTable.PSVersion.Major -ge 6) { 'utf8BOM' } else { 'UTF8' }
 try {
-    $rows | Export-Csv -LiteralPath $Out -NoTypeInformation -Encoding UTF8 -ErrorAction Stop
+    $rows | Export-Csv -LiteralPath $Out -NoTypeInformation -Encoding $Utf8Bom -ErrorAction Stop
 } catch { throw }
 "Wrote $(@($rows).Count) row(s) to $Out"
 )ps1",
@@ -246,14 +257,20 @@ try {
         .body = R"ps1($User = "<<user>>"
 $Out  = "<<path>>"
 
+# The primary group cannot be removed. It is left out by the account's primaryGroupID,
+# since its name may be another than Domain Users, or translated.
+$account = Get-ADUser -Identity $User -Properties primaryGroupID
+$primary = "$($account.SID)" -replace '-\d+$', "-$($account.primaryGroupID)"
 $groups = Get-ADPrincipalGroupMembership -Identity $User |
-    Where-Object { $_.Name -ne 'Domain Users' }
+    Where-Object { "$($_.SID)" -ne $primary }
 
 # Evidence first. This runs before anything is changed, on purpose.
 # If the file cannot be written, the script stops here and nothing is removed.
+# UTF-8 with a byte-order mark, as Excel expects, in Windows PowerShell 5.1 and 7 alike.
+$Utf8Bom = if ($PSVersionTable.PSVersion.Major -ge 6) { 'utf8BOM' } else { 'UTF8' }
 try {
     $groups | Select-Object Name, GroupCategory, GroupScope, DistinguishedName |
-        Export-Csv -LiteralPath $Out -NoTypeInformation -Encoding UTF8 -ErrorAction Stop
+        Export-Csv -LiteralPath $Out -NoTypeInformation -Encoding $Utf8Bom -ErrorAction Stop
 } catch { throw }
 "Exported $(@($groups).Count) membership(s) to $Out"
 
@@ -273,14 +290,20 @@ foreach ($g in $groups) {
             {.name = "path", .label = "Save CSV to", .example = R"(C:\Reports\ad-users.csv)"},
         },
         .body = R"ps1($Out = "<<path>>"
+# The manager may be a contact, which Get-ADUser does not find. Select-Object would
+# leave the cell blank at any error, so a manager that cannot be read says so.
 $users = Get-ADUser -Filter * -Properties DisplayName, Title, Department, Manager, `
         LastLogonDate, PasswordLastSet, Enabled, EmailAddress, whenCreated |
     Select-Object Name, SamAccountName, DisplayName, EmailAddress, Title, Department,
-        @{ n='Manager'; e={ if ($_.Manager) { (Get-ADUser $_.Manager).Name } } },
+        @{ n='Manager'; e={ if ($_.Manager) {
+            try { (Get-ADObject -Identity $_.Manager).Name }
+            catch { "(could not be read: $($_.Exception.Message))" } } } },
         Enabled, LastLogonDate, PasswordLastSet, whenCreated |
     Sort-Object Name
+# UTF-8 with a byte-order mark, as Excel expects, in Windows PowerShell 5.1 and 7 alike.
+$Utf8Bom = if ($PSVersionTable.PSVersion.Major -ge 6) { 'utf8BOM' } else { 'UTF8' }
 try {
-    $users | Export-Csv -LiteralPath $Out -NoTypeInformation -Encoding UTF8 -ErrorAction Stop
+    $users | Export-Csv -LiteralPath $Out -NoTypeInformation -Encoding $Utf8Bom -ErrorAction Stop
 } catch { throw }
 "Wrote $Out"
 )ps1",
@@ -311,8 +334,10 @@ $rows = Get-MgUser -All -Property Id,DisplayName,UserPrincipalName,AccountEnable
             }
         }
     }
+# UTF-8 with a byte-order mark, as Excel expects, in Windows PowerShell 5.1 and 7 alike.
+$Utf8Bom = if ($PSVersionTable.PSVersion.Major -ge 6) { 'utf8BOM' } else { 'UTF8' }
 try {
-    $rows | Export-Csv -LiteralPath $Out -NoTypeInformation -Encoding UTF8 -ErrorAction Stop
+    $rows | Export-Csv -LiteralPath $Out -NoTypeInformation -Encoding $Utf8Bom -ErrorAction Stop
 } catch { throw }
 
 "Licences held by DISABLED accounts - these are refundable today:"
@@ -332,8 +357,15 @@ $rows | Where-Object { -not $_.Enabled } | Format-Table -AutoSize
         .body = R"ps1($Hours = <<hours>>
 $since = (Get-Date).AddHours(-$Hours)
 
-$events = Get-WinEvent -FilterHashtable @{ LogName='Security'; Id=4625; StartTime=$since } `
-    -ErrorAction SilentlyContinue
+# Only "no events match" means none; any other error (a log the account may not
+# read) stops the script with its reason.
+try {
+    $events = @(Get-WinEvent -FilterHashtable @{ LogName='Security'; Id=4625; StartTime=$since } `
+        -ErrorAction Stop)
+} catch {
+    if ($_.FullyQualifiedErrorId -notlike 'NoMatchingEventsFound,*') { throw }
+    $events = @()
+}
 
 "Found $($events.Count) failed sign-in(s) since $($since.ToString('yyyy-MM-dd HH:mm'))."
 
@@ -365,12 +397,21 @@ $events | ForEach-Object {
         .body = R"ps1($Root = "<<path>>"
 $Extensions = "<<ext>>" -split ',' | ForEach-Object { '*.' + $_.Trim() }
 
-Get-ChildItem -Path $Root -Recurse -File -Include $Extensions -ErrorAction SilentlyContinue |
+# The root is read as typed, [ ] in a name being no wildcard. If it cannot be read, the
+# script stops here; a folder under it that cannot be read is named after the report,
+# so that a partial search never passes for a whole one. The names are matched here:
+# Windows PowerShell 5.1 ignores -Include beside -LiteralPath.
+$null = Get-ChildItem -LiteralPath $Root -ErrorAction Stop
+$files = @(Get-ChildItem -LiteralPath $Root -Recurse -File -ErrorAction SilentlyContinue -ErrorVariable unread |
+    Where-Object { $name = $_.Name; @($Extensions | Where-Object { $name -like $_ }).Count -gt 0 })
+$files |
     Select-Object FullName,
         @{ n='SizeMB'; e={ [math]::Round($_.Length/1MB, 2) } },
         LastWriteTime, LastAccessTime |
     Sort-Object SizeMB -Descending |
     Format-Table -AutoSize
+foreach ($e in $unread) { "Not read: $($e.TargetObject) ($($e.Exception.Message))" }
+"Searched for $($Extensions -join ', '): $($files.Count) file(s) found, $(@($unread).Count) folder(s) could not be read."
 )ps1",
     },
     {
@@ -384,9 +425,14 @@ Get-ChildItem -Path $Root -Recurse -File -Include $Extensions -ErrorAction Silen
             {.name = "group", .label = "Apply to members of group", .example = "Finance"},
         },
         .body = R"ps1($Group = "<<group>>"
-$members = @(Get-ADGroupMember -Identity $Group -Recursive |
-    Where-Object { $_.objectClass -eq 'user' } |
-    Get-ADUser -Properties PasswordNeverExpires)
+# Each user among the members, read for its password setting. A member Get-ADUser
+# cannot find (in another domain, or deleted meanwhile) is named apart; the others go on.
+$members = @()
+$unread = @()
+foreach ($m in @(Get-ADGroupMember -Identity $Group -Recursive | Where-Object { $_.objectClass -eq 'user' })) {
+    try { $members += Get-ADUser -Identity $m -Properties PasswordNeverExpires -ErrorAction Stop }
+    catch { $unread += [pscustomobject]@{ Name=$m.Name; SamAccountName=$m.SamAccountName; Reason=$_.Exception.Message } }
+}
 
 # Sign-in never asks an account whose password never expires for a new one, whatever
 # is set here, so those accounts are named apart and left as they are.
@@ -399,6 +445,11 @@ if ($neverExpires.Count -gt 0) {
     "Not forced: $($neverExpires.Count) user(s) whose password never expires. Sign-in does"
     "not ask them for a new one; clear Password never expires on them first."
     $neverExpires | Select-Object Name, SamAccountName | Format-Table -AutoSize
+}
+if ($unread.Count -gt 0) {
+    "Not read: $($unread.Count) member(s) that Get-ADUser could not find (in another domain, or"
+    "deleted meanwhile). Nothing is done to them."
+    $unread | Select-Object Name, SamAccountName, Reason | Format-Table -AutoSize
 }
 
 foreach ($m in $members) {

@@ -367,6 +367,12 @@ std::vector<Insertion> insertions(const Template& entry, const Values& values) {
     return found;
 }
 
+// The line right after the header of every script. Without it an error that a
+// script does not handle itself is written, and the next statement runs on
+// what the failed one left: a query that failed would be reported as one that
+// found nothing, or found one.
+constexpr std::string_view STOP_AT_FIRST_ERROR = "$ErrorActionPreference = 'Stop'\n";
+
 } // namespace
 
 std::string build(const Template& entry, const Values& values) {
@@ -375,7 +381,8 @@ std::string build(const Template& entry, const Values& values) {
     fields.reserve(inserted.size());
     for (const Insertion& insertion : inserted)
         fields.push_back({insertion.marker, insertion.value, insertion.note});
-    return filled_header(entry) + fill_fields(entry.body, fields, '<');
+    return filled_header(entry) + std::string(STOP_AT_FIRST_ERROR) +
+           fill_fields(entry.body, fields, '<');
 }
 
 } // namespace tvbase::psgen
