@@ -36,11 +36,20 @@ BeforeAll {
         ((Get-Date).Date - [datetime]::ParseExact($Matches[1], 'yyyy-MM-dd', $null)).Days
     }
 
-    # What each template does with its values: the values of a normal run
-    # (CSV paths are put under the test's own folder), where each value must
-    # arrive (Reaches: name -> script block giving what arrived, from the call
-    # log and the script's output), the columns of its CSV report, the
-    # commands only its comments call, and what its fixtures make it do.
+    # What each template does with its values, where the general checks below
+    # are not enough; a template without an entry is run with its examples
+    # and checked by those alone. The keys, each optional:
+    #   Values     the values of a normal run instead of the examples (a
+    #              value named path is put under the test's own folder)
+    #   Reaches    name -> script block giving what arrived of that value
+    #              (from the call log and the script's output); without it a
+    #              text must arrive as typed at some parameter of some call
+    #   Csv        the name of the value that holds its CSV path, and the
+    #              report's columns
+    #   Commented  the commands only its comments call (otherwise whatever
+    #              they call is taken as meant)
+    #   CommentedUnguarded  those of them that may run without -WhatIf
+    #   Does       checks of what its fixtures make it do ($Output, $Rows)
     $Expected = @{
         'disable-inactive-users' = @{
             Values = @{ days = '30'; ou = 'OU=Staff "EU" $Team,DC=example,DC=com' }
@@ -140,13 +149,37 @@ BeforeAll {
         }
     }
 
+    # The expectations of template `Id`: its entry above, or none.
+    function Get-Expectation([string] $Id) {
+        if ($Expected.ContainsKey($Id)) { return $Expected[$Id] }
+        @{}
+    }
+
+    # Which parameters are counts, by template id and parameter name.
+    $Counts = @{}
+    foreach ($t in Get-PsgenTemplate) {
+        foreach ($param in $t.Params) {
+            if ((Get-PsgenSlot $t $param).Kind -eq 'count') { $Counts["$($t.Id) $($param.Name)"] = $true }
+        }
+    }
+
     # What a value should look like where it arrives: as typed, trimmed; a
     # count as its number; the extensions as the patterns the script makes.
     function Get-Arrival([string] $Id, [string] $Param, [string] $Value) {
         $value = Get-TrimmedValue $Value
         if ($Id -eq 'find-files' -and $Param -eq 'ext') { return , @($value -split ',' | ForEach-Object { '*.' + $_.Trim() }) }
-        if ($Param -in 'days', 'hours', 'top') { return [int]$value }
+        if ($Counts.ContainsKey("$Id $Param")) { return [int]$value }
         $value
+    }
+
+    # What arrived of the value of `Param`: by the template's Reaches where
+    # it has one, else each bound value of every call that is that very text.
+    function Get-Arrived([string] $Id, [string] $Param, $Wanted) {
+        $reaches = (Get-Expectation $Id)['Reaches']
+        if ($reaches -and $reaches.ContainsKey($Param)) { return & $reaches[$Param] }
+        foreach ($call in Get-StandInCall) {
+            foreach ($bound in $call.Bound.Values) { if ($bound -is [string] -and $bound -ceq $Wanted) { $bound } }
+        }
     }
 
     # What arrived equals what was wanted: the same text, letter case
@@ -189,7 +222,7 @@ BeforeAll {
 
 Describe '<Id> run unedited' -ForEach $templateCases {
     BeforeAll {
-        $expect = $Expected[$Id]
+        $expect = Get-Expectation $Id
         $values = @{}
         if ($expect.ContainsKey('Values')) { $values = @{} + $expect.Values }
         # Paths are the test's own: the CSV report and the share to search.
@@ -230,36 +263,41 @@ Describe '<Id> run unedited' -ForEach $templateCases {
         $parsed = Read-Script $run.Text
         $live = Get-CommandName $parsed.Ast
         $commented = @(Get-CommentedCommandName $parsed.Tokens | Where-Object { $_ -notin $live -and $_ -in (Get-StandInName) })
-        $commented | Should -Be @($expect['Commented'] | Where-Object { $_ })
+        if ($expect.ContainsKey('Commented')) { $commented | Should -Be @($expect.Commented) }
         foreach ($name in $commented) { Get-StandInCall $name | Should -BeNullOrEmpty -Because "$name is commented out" }
     }
 
     It 'passes each typed value on exactly' {
         foreach ($param in @($values.Keys)) {
-            $arrived = @(& $expect.Reaches[$param])
-            $arrived | Should -Not -BeNullOrEmpty -Because "$param reaches a cmdlet"
             $wanted = Get-Arrival $Id $param $values[$param]
+            $arrived = @(Get-Arrived $Id $param $wanted)
+            $arrived | Should -Not -BeNullOrEmpty -Because "$param reaches a cmdlet"
             if ($Id -eq 'large-mailboxes') { $wanted = [math]::Min($wanted, 2) }
             foreach ($a in $arrived) { Assert-Arrived $a $wanted "that is what $param was" }
         }
     }
 
     if ($WritesCsv) { It 'writes its CSV report to the given path with its columns' {
-        $expect.Keys | Should -Contain 'Csv' -Because 'the table above names its columns'
-        $path = $values[$expect.Csv[0]]
+        $path = if ($expect.ContainsKey('Csv')) { $values[$expect.Csv[0]] } else { @(Get-BoundValue Export-Csv LiteralPath)[0] }
+        $path | Should -Not -BeNullOrEmpty -Because 'the report goes to a path'
         Test-Path -LiteralPath $path | Should -BeTrue
         $header = (Get-Content -LiteralPath $path -TotalCount 1) -split ',' | ForEach-Object { $_.Trim('"') }
-        $header | Should -Be $expect.Csv[1]
-        $Rows | Should -Not -BeNullOrEmpty
+        if ($expect.ContainsKey('Csv')) { $header | Should -Be $expect.Csv[1] }
+        else { $header | Should -Not -BeNullOrEmpty -Because 'the report has its columns' }
+        @(Import-Csv -LiteralPath $path) | Should -Not -BeNullOrEmpty
     } }
 
     if ($Commented) { It 'runs what its comments hold once they are uncommented, with -WhatIf' {
         Reset-StandIns
-        $expect.Commented | Should -Not -BeNullOrEmpty -Because 'the table above names the commands its comments hold'
+        $parsed = Read-Script $run.Text
+        $meant = if ($expect.ContainsKey('Commented')) { @($expect.Commented) } else {
+            @(Get-CommentedCommandName $parsed.Tokens | Where-Object { $_ -notin (Get-CommandName $parsed.Ast) -and $_ -in (Get-StandInName) })
+        }
+        $meant | Should -Not -BeNullOrEmpty -Because 'its comments call commands'
         $uncommented = Get-Uncommented $run.Text
         $uncommented | Should -Not -BeExactly $run.Text
         { Invoke-ScriptWithStandIns -Script $uncommented | Out-Null } | Should -Not -Throw
-        foreach ($name in $expect.Commented) { Get-StandInCall $name | Should -Not -BeNullOrEmpty -Because "$name is called" }
+        foreach ($name in $meant) { Get-StandInCall $name | Should -Not -BeNullOrEmpty -Because "$name is called" }
         $unguarded = @($expect['CommentedUnguarded'] | Where-Object { $_ })
         foreach ($call in Get-StandInCall | Where-Object { $_.Changes -and $_.Name -notin $unguarded }) {
             $call.Bound['WhatIf'] | Should -BeTrue -Because "$($call.Name) changes things"
@@ -267,6 +305,10 @@ Describe '<Id> run unedited' -ForEach $templateCases {
     } }
 
     It 'goes down every branch its fixtures offer' {
+        if (-not $expect.ContainsKey('Does')) {
+            Set-ItResult -Skipped -Because "the table of expectations gives $Id no Does"
+            return
+        }
         . $expect.Does
     }
 }
@@ -282,9 +324,9 @@ Describe 'A hostile value never runs' -ForEach $hostileCases {
             $Output = $run.Output
             Get-StandInCall Invoke-TvCanary | Should -BeNullOrEmpty -Because 'a value is never code'
             $run.Failure | Should -BeNullOrEmpty
-            $arrived = @(& $Expected[$Id].Reaches[$Param])
-            $arrived | Should -Not -BeNullOrEmpty
             $wanted = Get-Arrival $Id $Param $v.Value
+            $arrived = @(Get-Arrived $Id $Param $wanted)
+            $arrived | Should -Not -BeNullOrEmpty
             foreach ($a in $arrived) { Assert-Arrived $a $wanted 'the value arrives as typed' }
         }
     }
@@ -380,9 +422,10 @@ Describe 'A value outside ASCII run from a copy read in each code page' -ForEach
                 if ($null -eq $asUtf8) {
                     $asUtf8 = $calls
                     $Output = $run.Printed | Out-String -Width 250
-                    $arrived = @(& $Expected[$Id].Reaches[$Param])
+                    $wanted = Get-Arrival $Id $Param $v.Value
+                    $arrived = @(Get-Arrived $Id $Param $wanted)
                     $arrived | Should -Not -BeNullOrEmpty
-                    foreach ($a in $arrived) { Assert-Arrived $a (Get-Arrival $Id $Param $v.Value) 'the value arrives as typed' }
+                    foreach ($a in $arrived) { Assert-Arrived $a $wanted 'the value arrives as typed' }
                 } else {
                     $calls | Should -BeExactly $asUtf8 -Because "$because, it calls what the UTF-8 copy calls"
                 }

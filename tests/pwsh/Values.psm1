@@ -13,8 +13,15 @@ Set-StrictMode -Version 3.0
 $SingleQuotes = @("'", [string][char]0x2018, [string][char]0x2019, [string][char]0x201A, [string][char]0x201B)
 $DoubleQuotes = @('"', [string][char]0x201C, [string][char]0x201D, [string][char]0x201E)
 
-# The fields of the catalogue, whose markers a value may hold.
-$FieldNames = @('days', 'ou', 'path', 'top', 'user', 'hours', 'ext', 'group')
+# The parameter names of the catalogue, whose markers a value may hold: read
+# once from the generator (Psgen.psm1, imported beside this module).
+$script:FieldNames = $null
+function Get-FieldName {
+    if ($null -eq $script:FieldNames) {
+        $script:FieldNames = @(foreach ($t in Get-PsgenTemplate) { foreach ($p in $t.Params) { $p.Name } }) | Sort-Object -Unique
+    }
+    $script:FieldNames
+}
 
 # The longest value a field takes, in UTF-16 code units.
 $MaxLength = 32767
@@ -60,7 +67,7 @@ function Get-HostileTextValue {
     $values['backslashes'] = '\\server\share\'
     $values['tab inside'] = "before`tafter"
     $values['padded with spaces'] = "  padded `"value`"  "
-    foreach ($field in $FieldNames) { $values["marker of $field"] = "<<$field>>" }
+    foreach ($field in Get-FieldName) { $values["marker of $field"] = "<<$field>>" }
     $values['non-ASCII letters'] = "$([char]0xD3)scar J$([char]0xF6)rg $([char]0xD1)and$([char]0xFA) $([char]0x5831)$([char]0x544A) $([char]0x395)$([char]0x3BB)$([char]0x3AD)$([char]0x3BD)$([char]0x3B7)"
     $values['outside the basic plane'] = "smile $([char]::ConvertFromUtf32(0x1F642))"
     $values['longest plain value'] = Get-RepeatedToLength 'A' $MaxLength
