@@ -99,9 +99,11 @@ fi
 # whole (WriteConsoleW), not as the console's code page reads UTF-8 bytes.
 value="Финансы — Grüße 報告"
 console=$(script -qec "wine $build/apps/psgen-cli/tarnvale-psgen.exe build force-password-change 'group=$value'" /dev/null)
-if ! grep -qF "Generator — " <<<"$console" || ! grep -qF "\$Group = \"$value\"" <<<"$console"; then
+# The value as typed stands on the comment line above its assignment.
+if ! grep -qF "Generator — " <<<"$console" ||
+    ! grep -qF "# Apply to members of group: \"$value\"" <<<"$console"; then
     echo "tarnvale-psgen garbled non-ASCII text on a console:" >&2
-    grep -aE 'Generator|Group =' <<<"$console" >&2
+    grep -aE 'Generator|group' <<<"$console" >&2
     exit 1
 fi
 echo "tarnvale-psgen wrote non-ASCII text whole to a console."
