@@ -39,6 +39,10 @@ SHARED_WHEN_ALLUSERS = {
 FOLDERS_64 = {"ProgramFiles64Folder", "CommonFiles64Folder", "System64Folder"}
 FOLDERS_32 = {"ProgramFilesFolder", "CommonFilesFolder", "SystemFolder"}
 PLATFORMS_64 = {"x64", "Intel64", "Arm64"}
+# The tables the rules read. (Exporting a table with a binary column, such as
+# Icon, would write its streams into the current folder.)
+TABLES = {"Component", "Directory", "Feature", "File", "Property", "Registry", "RemoveFile",
+          "Shortcut"}
 COMPONENT_64BIT = 256
 COMPONENT_REGISTRY_KEY_PATH = 4
 HKCU = 1
@@ -49,8 +53,8 @@ class Package:
 
     def __init__(self, path):
         self.path = path
-        names = run("msiinfo", "tables", path).split()
-        self.tables = {name: self._export(name) for name in names if not name.startswith("_")}
+        present = set(run("msiinfo", "tables", path).split())
+        self.tables = {name: self._export(name) for name in TABLES & present}
         self.template = next(line.split(":", 1)[1].strip()
                              for line in run("msiinfo", "suminfo", path).splitlines()
                              if line.startswith("Template:"))
