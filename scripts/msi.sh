@@ -84,8 +84,8 @@ bin_fragment() {
     echo '</Fragment></Wix>'
 }
 
-# The fixed file version ("a.b.c.d") and languages ("1033") of a Windows
-# binary's version resource, tab-separated; nothing when it has none.
+# The fixed file version ("a.b.c.d") and the (first) language ("1033") of a
+# Windows binary's version resource, tab-separated; nothing when it has none.
 version_resource() {
     local rc version language
     rc=$(x86_64-w64-mingw32-windres -J coff -i "$1" -O rc 2>/dev/null) || return 0
@@ -108,7 +108,7 @@ cp "$repo/icon.ico" "$work/icon.ico"
 ln -s "$folder" "$work/tree"
 if ! (cd "$work" && wixl --arch x64 -D Version="$version" -D UpgradeBelow="$upgrade_below" \
     -D Scope="$scope" -D Site="$site" -D UserKey="$user_key" -D Tree=tree -D Bin=tree/bin \
-    -D Icon=icon.ico -o "$out" "$repo/cmake/windows/product.wxs" runtime.wxs 2>"$work/wixl.log") ||
+    -D Icon=icon.ico -o "$out" "$repo/cmake/windows/product.wxs" runtime.wxs >"$work/wixl.log" 2>&1) ||
     [ -s "$work/wixl.log" ]; then
     cat "$work/wixl.log" >&2
     echo "wixl did not build $out as described (messages above)." >&2
