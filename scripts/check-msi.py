@@ -234,7 +234,13 @@ def main(paths):
         return 2
     failed = False
     for path in paths:
-        package = Package(path)
+        try:
+            package = Package(path)
+        except (OSError, subprocess.CalledProcessError) as error:
+            detail = getattr(error, "stderr", "") or str(error)
+            print(f"{path}: cannot be read as a Windows Installer package: {detail.strip()}",
+                  file=sys.stderr)
+            return 2
         findings = [f"{rule}: {finding}" for rule, check in RULES.items() for finding in check(package)]
         for finding in findings:
             print(f"{os.path.basename(path)}: {finding}")
