@@ -43,7 +43,9 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # valgrind counts the instructions of a press under callgrind.
 BENCH_PACKAGES=(libbenchmark-dev xvfb valgrind)
 # The Windows cross build, its tests under wine on a private X display, the
-# packages (wixl and msitools) and their signatures.
+# packages (wixl and msitools; MinGW's windres reads the files' versions for
+# them), their signatures and the packages' checker (Python 3).
 WINDOWS_PACKAGES=(cmake ninja-build qt6-base-dev nlohmann-json3-dev googletest
-                  g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 xvfb xdotool
-                  imagemagick xz-utils wixl msitools osslsigncode openssl)
+                  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
+                  wine wine64 xvfb xdotool imagemagick xz-utils wixl msitools osslsigncode
+                  openssl python3)

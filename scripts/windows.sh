@@ -146,12 +146,15 @@ stop_window
 
 # --- packages, signed ------------------------------------------------------------------
 # A release is signed with the certificate named by TV_SIGN_PFX; without one,
-# with a throw-away self-signed certificate made here, so that every run signs
-# and checks the signatures as a release would.
+# with a throw-away self-signed certificate made here (and, as it expires in
+# two days anyway, without a time stamp), so that every run signs and checks
+# the signatures as a release would.
 fail() { echo "$*" >&2; exit 1; }
 signing=$root/signing
 verify_with=()
+release=1
 if [ -z "${TV_SIGN_PFX:-}" ]; then
+    release=""
     rm -rf "$signing" && mkdir -p "$signing"
     TV_SIGN_PASSWORD=$(openssl rand -hex 16)
     openssl req -x509 -newkey rsa:3072 -nodes -days 2 -subj "/CN=Tarnvale test signing" \
@@ -159,27 +162,61 @@ if [ -z "${TV_SIGN_PFX:-}" ]; then
         -out "$signing/cert.pem" 2>/dev/null
     openssl pkcs12 -export -inkey "$signing/key.pem" -in "$signing/cert.pem" \
         -out "$signing/test.pfx" -passout fd:3 3<<<"$TV_SIGN_PASSWORD"
-    export TV_SIGN_PFX=$signing/test.pfx TV_SIGN_PASSWORD
+    export TV_SIGN_PFX=$signing/test.pfx TV_SIGN_PASSWORD TV_SIGN_NO_TIMESTAMP=1
     verify_with=(-CAfile "$signing/cert.pem")
 fi
+mkdir -p "$signing"
+
+# A signing without a time stamp that does not say it is meant is refused,
+# and leaves the file as it was.
+cp "$build/apps/psgen-cli/tarnvale-psgen.exe" "$signing/no-timestamp.exe"
+! env -u TV_SIGN_TIMESTAMP -u TV_SIGN_NO_TIMESTAMP bash scripts/sign-windows.sh \
+    "$signing/no-timestamp.exe" 2>/dev/null || fail "sign-windows.sh signed without a time stamp."
+cmp -s "$build/apps/psgen-cli/tarnvale-psgen.exe" "$signing/no-timestamp.exe" ||
+    fail "sign-windows.sh changed a file it refused to sign."
+
 packages=$root/packages
 bash scripts/package-windows.sh "$build" "$packages"
 version=$(sed -n 's/^project(tarnvale VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 name=tarnvale-powershell-$version-windows-x64
 ls -l "$packages"/*.zip "$packages"/*.msi
 
+# Every program and library as shipped, in the folder, the ZIP and each
+# package, and both packages themselves carry a valid signature (a release's
+# with a time stamp).
 verify_signature() {
     osslsigncode verify "${verify_with[@]}" -in "$1" >"$root/verify.log" 2>&1 ||
-        { cat "$root/verify.log" >&2; echo "No valid signature on $1." >&2; exit 1; }
+        { cat "$root/verify.log" >&2; fail "No valid signature on $1."; }
+    [ -z "$release" ] || ! grep -q 'Timestamp is not available' "$root/verify.log" ||
+        fail "The signature on $1 has no time stamp."
 }
-for signed in "$packages/$name/bin/"*.exe "$packages"/*.msi; do verify_signature "$signed"; done
-echo "Both programs and both packages carry a valid signature."
-
-# What wine does not show: the shortcut's description and working folder
-# (Documents), and that only the package for everyone asks for everyone.
+shipped=$root/shipped
+rm -rf "$shipped" && mkdir -p "$shipped/zip"
+zip_file=$(realpath "$packages/$name.zip")
+(cd "$shipped/zip" && cmake -E tar xf "$zip_file")
 for msi in "$packages"/*.msi; do
-    msiinfo export "$msi" Shortcut | awk -F '\t' '$1 == "StartMenu" && $7 != "" && $12 == "PersonalFolder" { found = 1 } END { exit !found }' ||
-        fail "The Start-menu shortcut of $msi has no description or does not start in Documents."
+    mkdir -p "$shipped/$(basename "$msi")" && msiextract -C "$shipped/$(basename "$msi")" "$msi" >/dev/null
+    verify_signature "$msi"
+    msiinfo streams "$msi" | grep -x $'\005MsiDigitalSignatureEx' >/dev/null || fail "$msi has no MsiDigitalSignatureEx."
+done
+binaries=0
+while IFS= read -r -d '' binary; do
+    verify_signature "$binary"
+    binaries=$((binaries + 1))
+done < <(find "$packages/$name" "$shipped" -type f \( -name '*.exe' -o -name '*.dll' \) -print0)
+[ "$binaries" -eq $((4 * $(find "$packages/$name" -name '*.exe' -o -name '*.dll' | wc -l))) ] ||
+    fail "The ZIP or a package ships other programs or libraries than the folder."
+echo "All $binaries programs and libraries in the folder, the ZIP and both packages, and both packages, carry a valid signature."
+
+# Both packages as administrators' validation tools read them (the ICE rules
+# the checker names), and what those do not cover: the shortcut's
+# description, that it starts in no particular folder, and that only the
+# package for everyone asks for everyone.
+/usr/bin/python3 scripts/check-msi.py "$packages"/*.msi
+for msi in "$packages"/*.msi; do
+    msiinfo export "$msi" Shortcut | tr -d '\r' |
+        awk -F '\t' '$1 == "StartMenu" && $5 == "[#Window]" && $7 != "" && $12 == "" { found = 1 } END { exit !found }' ||
+        fail "The Start-menu shortcut of $msi does not start the window, has no description or has a working folder."
 done
 msiinfo export "$packages/$name.msi" Property | tr -d "\r" | grep -qx $'ALLUSERS\t1' || fail "$name.msi is not for everyone."
 ! msiinfo export "$packages/$name-per-user.msi" Property | grep -q '^ALLUSERS' || fail "$name-per-user.msi is not per user."
@@ -252,12 +289,15 @@ check_installed() {
     templates=$(wine "$folder/bin/tarnvale-psgen.exe" list | wc -l)
     [ "$templates" -eq 14 ] || fail "The installed tarnvale-psgen listed $templates templates."
 }
+# Where the package for one user records its components (scripts/msi.sh).
+user_key='HKCU\Software\Tarnvale'
 check_removed() {
     local folder=$1
     if [ -e "$folder" ] || [ "$(shortcut_count)" -ne 0 ] || [ -n "$(apps_entries)" ] ||
-        [ "$(registered_products)" -ne 0 ]; then
+        [ "$(registered_products)" -ne 0 ] || wine reg query "$user_key" >/dev/null 2>&1; then
         ls -R "$folder" "${shortcuts[@]}" 2>&1 >&2 || true
         apps_entries >&2
+        wine reg query "$user_key" /s >&2 2>/dev/null || true
         fail "Uninstalling left something behind."
     fi
 }
@@ -319,10 +359,26 @@ msiexec_expect 0 /x "$(winepath -w "$root/next/next.msi")"
 check_removed "$machine_folder"
 echo "The package for everyone installed, upgraded (one file dropped), refused a downgrade and uninstalled without a trace."
 
+# For everyone, into the folder an administrator names as INSTALLDIR. (Windows
+# Installer uninstalls from where the components were installed; wine's
+# resolves the folders anew, so it is told INSTALLDIR again.)
+chosen='C:\Apps\Tarnvale PowerShell Generator'
+chosen_folder=$(winepath -u "$chosen" 2>/dev/null)
+msiexec_expect 0 /i "$(winepath -w "$packages/$name.msi")" "INSTALLDIR=$chosen"
+[ ! -e "$machine_folder" ] || fail "Given INSTALLDIR, the package still installed into $machine_folder."
+check_installed "$chosen_folder" "$version"
+msiexec_expect 0 /x "$(winepath -w "$packages/$name.msi")" "INSTALLDIR=$chosen"
+check_removed "$chosen_folder"
+echo "The package for everyone installed into $chosen and uninstalled without a trace."
+
 # For one user: install and uninstall.
 user_folder="$(unix_path '%LOCALAPPDATA%')/Programs/$title"
 msiexec_expect 0 /i "$(winepath -w "$packages/$name-per-user.msi")"
 check_installed "$user_folder" "$version"
+# Each of its components is kept by a value under the user's key.
+[ "$(wine reg query "$user_key\\PowerShell Generator" | tr -d '\r' | grep -c 'REG_DWORD    0x1$')" -eq \
+    "$(msiinfo export "$packages/$name-per-user.msi" Component | tail -n +4 | grep -c .)" ] ||
+    fail "The package for one user did not record each of its components under $user_key."
 msiexec_expect 0 /x "$(winepath -w "$packages/$name-per-user.msi")"
 check_removed "$user_folder"
 echo "The package for one user installed and uninstalled without a trace."
