@@ -401,8 +401,8 @@ TEST(Build, EachValueOutsideAsciiHasItsLineAboveItsAssignment) {
                                           .body = "if ($true) {\n    $X = \"<<x>>\"\n}\n"});
     EXPECT_TRUE(
         build(indented, {{"x", "\u00E9"}})
-            .ends_with(
-                BEFORE_BODY + "if ($true) {\n    # X: \"\u00E9\"\n    $X = \"$([char]0x00E9)\"\n}\n"));
+            .ends_with(BEFORE_BODY +
+                       "if ($true) {\n    # X: \"\u00E9\"\n    $X = \"$([char]0x00E9)\"\n}\n"));
 }
 
 // The longest value a field takes is escaped throughout; one unit more is
