@@ -116,6 +116,7 @@ void report(const std::vector<Pair>& pairs) {
     row("  processor time by then (ms)", pairs, &Start::cpu_ms);
     row("peak resident memory (MiB)", pairs, &Start::peak_mib);
     std::vector<double> ratios;
+    ratios.reserve(pairs.size());
     for (const Pair& pair : pairs)
         ratios.push_back(pair.window.first_frame_ms / pair.stock.first_frame_ms);
     bench::verdict("start-up to first complete frame, generator / stock (median of pairs)",
