@@ -15,6 +15,7 @@
 #include "tvbase/ui/internal/window_frame.h"
 #include "tvbase/ui/internal/work_gate.h"
 #include "tvbase/ui/labels.h"
+#include "tvbase/ui/look.h"
 #include "tvbase/ui/palette.h"
 #include "tvbase/ui/widgets.h"
 #include "tvbase/version.h"
@@ -39,11 +40,12 @@ App::App(const QString& title, const QString& tagline, int width, int height, co
     : gate_(std::make_shared<detail::WorkGate>()) {
     const QString full_title = QCoreApplication::translate("App", "Tarnvale %1").arg(title);
     install_shell_interfaces();
+    follow_system_look();
     root = top_level_window(full_title, QSize(width, height), icon);
     // What has no font of its own uses the theme's label font, as text
     // documents do before they are given theirs: the face of the platform's
     // own default, and one font fewer to find and load.
-    QApplication::setFont(qfont(theme::FONT));
+    style::set_application_font(theme::FONT);
     // Top to bottom; when the window is too short, the footer yields first.
     auto* column = new PackLayout(Qt::Vertical, root);
     column->setContentsMargins(SIDE, 16, SIDE, 12);
@@ -112,7 +114,7 @@ App::~App() {
 void App::say(const QString& text, std::string_view colour, Redraw redraw) {
     status->setText(text);
     announce(status, text);
-    style::set_text_colour(status, qcolour(colour.empty() ? theme::INK_3 : colour));
+    style::set_text_colour(status, colour.empty() ? theme::INK_3 : colour);
     if (redraw == Redraw::with_the_window) return;
     // Lay out and paint the status line now, without handling input or other
     // posted work, so that the message shows even if the caller keeps the UI

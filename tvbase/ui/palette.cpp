@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "tvbase/ui/internal/families.h"
+#include "tvbase/ui/look.h"
 
 namespace tvbase::ui {
 
@@ -63,7 +64,11 @@ const QStringList& families(const theme::Font& font) {
 QFont qfont(const theme::Font& font) {
     QFont result;
     result.setFamilies(families(font));
-    result.setPointSize(font.points);
+    const int scale = look_now().text_scale;
+    if (scale == TEXT_SCALE_MIN)
+        result.setPointSize(font.points);
+    else
+        result.setPointSizeF(font.points * scale / 100.0);
     result.setWeight(font.weight == theme::Weight::bold ? QFont::Bold : QFont::Normal);
     result.setStyleHint(font.monospace() ? QFont::Monospace : QFont::SansSerif);
     // Text in a fixed-pitch font looks the same unshaped (no kerning, no

@@ -277,9 +277,9 @@ void set_surface(QFrame* container, Surface surface) {
 
 void paint_label(QLabel* label, std::string_view colour, std::string_view background,
                  const theme::Font& font) {
-    label->setFont(qfont(font));
+    style::set_font(label, font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    style::paint(label, qcolour(colour), qcolour(background));
+    style::paint(label, colour, background);
 }
 
 QLabel* heading(QWidget* parent, const QString& text, int size) {
@@ -294,7 +294,7 @@ QLabel* label(QWidget* parent, const QString& text, std::string_view colour,
 QLineEdit* entry(QWidget* parent, int width, const QString& show) {
     auto* input = new Entry(parent, width);
     style::set_role(input, style::Role::entry);
-    input->setFont(qfont(theme::MONO));
+    style::set_font(input, theme::MONO);
     if (!show.isEmpty()) style::set_mask(input, show.at(0));
     return input;
 }
@@ -318,7 +318,7 @@ QPushButton* button(QWidget* parent, const QString& text, std::function<void()> 
     auto* result = new QPushButton(text, parent);
     style::set_role(result, style::Role::button);
     style::set_tone(result, tone_of(primary, danger));
-    result->setFont(qfont(theme::FONT_B));
+    style::set_font(result, theme::FONT_B);
     result->setCursor(Qt::PointingHandCursor);
     QObject::connect(result, &QPushButton::clicked, result, [command = std::move(command)] {
         if (command) command();
@@ -332,7 +332,7 @@ MonoBox mono_box(QWidget* parent, int height, Wrap wrap) {
     auto* text = new MonoText(outer, height);
     style::set_role(text, style::Role::mono_text);
     FocusRing::ring_around(text, outer);
-    text->setFont(qfont(theme::MONO));
+    style::set_font(text, theme::MONO);
     set_wrap(text, wrap);
     auto* bar = new QScrollBar(Qt::Vertical, outer);
     style::set_role(bar, style::Role::bar);
