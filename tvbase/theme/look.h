@@ -47,9 +47,10 @@ struct Palette {
     std::string link;
 
     // The colour shown for the named colour `named` used for text, or for a
-    // surface: the palette's colour of that name. A colour the family has
-    // no name for is shown as given, except in high contrast, where text
-    // takes the text colour and a surface the background colour.
+    // surface: the palette's colour of that name (LINK names the link
+    // colour). A colour the family has no name for is shown as given,
+    // except in high contrast, where text takes the text colour and a
+    // surface the background colour.
     std::string_view for_text(std::string_view named) const;
     std::string_view for_surface(std::string_view named) const;
 
@@ -58,6 +59,9 @@ struct Palette {
   private:
     const std::string* named_colour(std::string_view named) const;
 };
+
+// The name of the link colour, for text that opens a web site.
+inline constexpr std::string_view LINK = "link";
 
 // The family's colour names and the palette's colour of each.
 inline const std::array<std::pair<std::string_view, std::string Palette::*>, 16>& colour_names() {
@@ -83,6 +87,7 @@ inline const std::array<std::pair<std::string_view, std::string Palette::*>, 16>
 }
 
 inline const std::string* Palette::named_colour(std::string_view named) const {
+    if (named == LINK) return &link;
     for (const auto& [name, member] : colour_names())
         if (name == named) return &(this->*member);
     return nullptr;
@@ -128,7 +133,8 @@ inline Palette default_palette() {
 }
 
 // Every colour from the system's: backgrounds from the window colour; text,
-// lines and the scroll bars' sliders from the window text colour; buttons,
+// lines and the scroll bars' sliders from the window text colour (CYAN
+// too, which the family uses for links and evidence alike); buttons,
 // whatever their kind, from the button colours, with a border in their text
 // colour; what is pressed or has the focus from the highlight; disabled
 // text grey; links in the hot-light colour. States that the fixed palette
@@ -142,7 +148,7 @@ inline Palette high_contrast_palette(const SystemColours& system) {
          {&p.line, &p.ink, &p.ink_2, &p.ink_3, &p.amber, &p.good, &p.warn, &p.bad, &p.high})
         *text = system.window_text;
     p.blue = system.highlight;
-    p.cyan = system.hot_light;
+    p.cyan = system.window_text;
     for (std::string* face : {&p.button_face, &p.primary_face, &p.danger_face})
         *face = system.button_face;
     for (std::string* text : {&p.button_text, &p.button_border, &p.primary_text, &p.danger_text})

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "tvbase/theme/look.h"
 #include "tvbase/theme/theme.h"
 #include "tvbase/ui/focus_ring.h"
 #include "tvbase/ui/internal/announce.h"
@@ -97,7 +98,7 @@ QWidget* App::_footer() {
         QCoreApplication::translate("App", "Version %1").arg(qtext(tvbase::VERSION)));
     row->pack(version);
     row->pack_gap(VERSION_GAP);
-    link = style::new_label<SiteLink>(footer, qtext(theme::SITE_DOMAIN_NAME), theme::CYAN,
+    link = style::new_label<SiteLink>(footer, qtext(theme::SITE_DOMAIN_NAME), theme::LINK,
                                       theme::MONO);
     link->setObjectName(QStringLiteral("link"));
     link->setCursor(Qt::PointingHandCursor);

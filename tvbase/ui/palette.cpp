@@ -74,7 +74,13 @@ QFont qfont(const theme::Font& font) {
     // Text in a fixed-pitch font looks the same unshaped (no kerning, no
     // ligatures), and is laid out several times faster: the scripts in the
     // output box, the inputs and the status line.
-    if (font.monospace()) result.setStyleStrategy(QFont::PreferNoShaping);
+    QFont::StyleStrategy strategy = QFont::PreferDefault;
+    if (font.monospace()) strategy = QFont::PreferNoShaping;
+    // In high contrast, text is drawn in the system's text colour alone,
+    // never in the shades between it and the background that smoothing adds.
+    if (palette_now().high_contrast)
+        strategy = static_cast<QFont::StyleStrategy>(strategy | QFont::NoAntialias);
+    if (strategy != QFont::PreferDefault) result.setStyleStrategy(strategy);
     return result;
 }
 

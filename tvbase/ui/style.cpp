@@ -139,6 +139,31 @@ theme::Font font_in(const QVariant& value) {
             parts.value(2) == QLatin1String("bold") ? theme::Weight::bold : theme::Weight::normal};
 }
 
+// The sides of an arrow's box that its triangle is made of: the two across
+// it, then the one it points away from.
+struct ArrowSides {
+    const char* across_1;
+    const char* across_2;
+    const char* back;
+};
+constexpr std::pair<const char*, ArrowSides> ARROWS[]{
+    {"@up-arrow@", {"left", "right", "bottom"}},
+    {"@down-arrow@", {"left", "right", "top"}},
+    {"@left-arrow@", {"top", "bottom", "right"}},
+    {"@right-arrow@", {"top", "bottom", "left"}},
+};
+
+// An arrow as a triangle of borders around an empty box; none in high
+// contrast, where the bar draws its arrows itself (see Bar).
+QString arrow(const theme::Palette& palette, const ArrowSides& sides) {
+    if (palette.high_contrast) return QStringLiteral("border: none;");
+    const QString thumb = QString::fromStdString(palette.scroll_thumb);
+    return QStringLiteral(
+               "border-%1: 4px solid %3; border-%2: 4px solid %3; border-%4: 5px solid %5;")
+        .arg(QLatin1String(sides.across_1), QLatin1String(sides.across_2), thumb,
+             QLatin1String(sides.back), QString::fromStdString(palette.scroll_arrow));
+}
+
 QString border(const std::string& colour) {
     return colour.empty() ? QStringLiteral("none")
                           : QStringLiteral("1px solid ") + QString::fromStdString(colour);
@@ -167,15 +192,15 @@ QScrollBar[kit="bar"]::handle:vertical { background: @thumb@; border: none; min-
 QScrollBar[kit="bar"]::sub-line:vertical { background: @thumb@; border: none; height: 16px; subcontrol-position: top; subcontrol-origin: margin; }
 QScrollBar[kit="bar"]::add-line:vertical { background: @thumb@; border: none; height: 16px; subcontrol-position: bottom; subcontrol-origin: margin; }
 QScrollBar[kit="bar"]::add-page:vertical, QScrollBar[kit="bar"]::sub-page:vertical { background: none; }
-QScrollBar[kit="bar"]::up-arrow:vertical { width: 0px; height: 0px; border-left: 4px solid @thumb@; border-right: 4px solid @thumb@; border-bottom: 5px solid @arrow@; }
-QScrollBar[kit="bar"]::down-arrow:vertical { width: 0px; height: 0px; border-left: 4px solid @thumb@; border-right: 4px solid @thumb@; border-top: 5px solid @arrow@; }
+QScrollBar[kit="bar"]::up-arrow:vertical { width: 0px; height: 0px; @up-arrow@ }
+QScrollBar[kit="bar"]::down-arrow:vertical { width: 0px; height: 0px; @down-arrow@ }
 QScrollBar[kit="bar"]:horizontal { background: @trough@; border: none; height: 16px; margin: 0px 16px 0px 16px; }
 QScrollBar[kit="bar"]::handle:horizontal { background: @thumb@; border: none; min-width: 24px; margin: 0px 1px; }
 QScrollBar[kit="bar"]::sub-line:horizontal { background: @thumb@; border: none; width: 16px; subcontrol-position: left; subcontrol-origin: margin; }
 QScrollBar[kit="bar"]::add-line:horizontal { background: @thumb@; border: none; width: 16px; subcontrol-position: right; subcontrol-origin: margin; }
 QScrollBar[kit="bar"]::add-page:horizontal, QScrollBar[kit="bar"]::sub-page:horizontal { background: none; }
-QScrollBar[kit="bar"]::left-arrow:horizontal { width: 0px; height: 0px; border-top: 4px solid @thumb@; border-bottom: 4px solid @thumb@; border-right: 5px solid @arrow@; }
-QScrollBar[kit="bar"]::right-arrow:horizontal { width: 0px; height: 0px; border-top: 4px solid @thumb@; border-bottom: 4px solid @thumb@; border-left: 5px solid @arrow@; }
+QScrollBar[kit="bar"]::left-arrow:horizontal { width: 0px; height: 0px; @left-arrow@ }
+QScrollBar[kit="bar"]::right-arrow:horizontal { width: 0px; height: 0px; @right-arrow@ }
 QPushButton[kit="button"] { background-color: @button-face@; color: @button-text@; border: @button-border@; padding: 7px 16px; }
 QPushButton[kit="button"]:pressed { background-color: @pressed-face@; color: @pressed-text@; }
 QPushButton[kit="button"][tone="primary"] { background-color: @primary-face@; color: @primary-text@; }
@@ -221,6 +246,8 @@ QFocusFrame[kit="focus-ring"] { border: 2px solid @focus-ring@; background: tran
     text.replace(QStringLiteral("@mark@"), QString::fromLatin1(SHEET_MARK));
     text.replace(QStringLiteral("@end@"), QString::fromLatin1(SHEET_END));
     text.replace(QStringLiteral("@button-border@"), border(palette.button_border));
+    for (const auto& [placeholder, sides] : ARROWS)
+        text.replace(QLatin1String(placeholder), arrow(palette, sides));
     for (const auto& [placeholder, colour] : colours)
         text.replace(QLatin1String(placeholder), QString::fromStdString(*colour));
     return text;
@@ -265,6 +292,11 @@ void restyle_all() {
     replace_sheet(app);
     if (application_font()) QApplication::setFont(qfont(*application_font()));
     const QWidgetList widgets = QApplication::allWidgets();
+    // A new sheet has the style polish every widget, shown or not, and
+    // remember its palette; a widget not yet polished itself would get
+    // that palette back once it is, whatever it is given now.
+    for (QWidget* widget : widgets)
+        widget->ensurePolished();
     for (QWidget* widget : widgets) {
         if (widget->property(FILLS_PROPERTY).toBool()) show_colours(widget);
         const QVariant font = widget->property(FONT_PROPERTY);

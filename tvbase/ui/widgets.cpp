@@ -334,13 +334,11 @@ MonoBox mono_box(QWidget* parent, int height, Wrap wrap) {
     FocusRing::ring_around(text, outer);
     style::set_font(text, theme::MONO);
     set_wrap(text, wrap);
-    auto* bar = new QScrollBar(Qt::Vertical, outer);
-    style::set_role(bar, style::Role::bar);
+    auto* bar = new Bar(Qt::Vertical, outer);
     // The text area's lines decide the height, not the scrollbar's minimum.
     bar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     link_bar(text, bar);
-    auto* sideways = new QScrollBar(Qt::Horizontal, outer);
-    style::set_role(sideways, style::Role::bar);
+    auto* sideways = new Bar(Qt::Horizontal, outer);
     sideways->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     link_horizontal_bar(text, sideways);
     // The vertical bar fills the height; the horizontal one, while shown,
