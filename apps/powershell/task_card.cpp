@@ -10,6 +10,7 @@
 #include <mutex>
 #include <utility>
 
+#include "tvbase/ui/app.h"
 #include "tvbase/ui/focus_ring.h"
 #include "tvbase/ui/press.h"
 
@@ -102,9 +103,11 @@ void TaskCard::set_current(bool current) {
     QAccessibleStateChangeEvent event(this, changed);
     QAccessible::updateAccessibility(&event);
     // Qt passes a change of "selected" on to AT-SPI only as a selection
-    // event: the card that became the selected one says so.
+    // event, and to UI Automation (as its element-selected event) only as
+    // the event of an item added to the selection: the card that became the
+    // selected one says so.
     if (current) {
-        QAccessibleEvent selected(this, QAccessible::Selection);
+        QAccessibleEvent selected(this, QAccessible::SelectionAdd);
         QAccessible::updateAccessibility(&selected);
     }
 }
@@ -144,7 +147,10 @@ void TaskCard::focusInEvent(QFocusEvent* event) {
 
 void TaskCard::keyPressEvent(QKeyEvent* event) {
     if (tvbase::ui::is_activation_key(event)) {
+        const bool was_current = current_;
         activate();
+        if (event->key() != Qt::Key_Space && current_ && !was_current)
+            tvbase::ui::confirm_selected(this);
         event->accept();
         return;
     }

@@ -155,20 +155,29 @@ class KeyboardTest : public QObject {
         QCOMPARE(focused(), card_of(*g, QStringLiteral("m365-licences")));
     }
 
+    void generate_copy_and_save_by_keyboard_data() {
+        QTest::addColumn<int>("press");
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+    // Each button pressed with Space, and with Enter as Windows users
+    // expect, not only in dialogs.
     void generate_copy_and_save_by_keyboard() {
+        QFETCH(int, press);
         QTemporaryDir dir;
         auto g = open_active_window();
         QVERIFY(g);
         for (int i = 0; i < 3; ++i)
             key(*g, Qt::Key_Tab);
         QCOMPARE(focused(), button(*g, "generate"));
-        key(*g, Qt::Key_Space);
+        key(*g, Qt::Key(press));
         QCOMPARE(status(*g), QStringLiteral("Generated 35 lines. Read it before you run it."));
         QVERIFY(shown(*g).startsWith(QStringLiteral("<#\n    Disable inactive AD users\n")));
 
         key(*g, Qt::Key_Tab);
         QCOMPARE(focused(), button(*g, "copy"));
-        key(*g, Qt::Key_Space);
+        key(*g, Qt::Key(press));
         QCOMPARE(status(*g), QStringLiteral("Copied to the clipboard."));
         QCOMPARE(QGuiApplication::clipboard()->text() + QLatin1Char('\n'), shown(*g));
 
@@ -176,7 +185,7 @@ class KeyboardTest : public QObject {
         QCOMPARE(focused(), button(*g, "save"));
         const QString path = dir.filePath(QStringLiteral("by-keyboard.ps1"));
         ui::dialog_seam::set_next_save_answer(path);
-        key(*g, Qt::Key_Space);
+        key(*g, Qt::Key(press));
         QCOMPARE(status(*g), QStringLiteral("Saved ") + shown(path));
         QVERIFY(read_bytes(path).startsWith("\xEF\xBB\xBF<#\r\n"));
         QCOMPARE(ring(*g)->shown_around(), button(*g, "save"));
@@ -371,9 +380,11 @@ class KeyboardTest : public QObject {
             QVERIFY(events.front().selected_changed);
         }
         // Qt's AT-SPI bridge passes "selected" on from a selection event
-        // only: the chosen card raises one, the card left behind none.
-        QCOMPARE(ScreenReader::of(users, QAccessible::Selection).size(), 1);
-        QCOMPARE(ScreenReader::of(first, QAccessible::Selection).size(), 0);
+        // only, and UI Automation raises its element-selected event from
+        // that of an item added to the selection: the chosen card raises
+        // one, the card left behind none.
+        QCOMPARE(ScreenReader::of(users, QAccessible::SelectionAdd).size(), 1);
+        QCOMPARE(ScreenReader::of(first, QAccessible::SelectionAdd).size(), 0);
         // Selecting by toggling, as Windows' selection pattern does: the
         // current item stays as it is, typed values and all.
         set_field(*g, "path", QStringLiteral("D:\\Exports\\users.csv"));
@@ -382,6 +393,43 @@ class KeyboardTest : public QObject {
         accessible(first)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
         QCOMPARE(g->current->id, std::string("disable-inactive-users"));
         QVERIFY(accessible(first)->state().selected);
+    }
+
+    void space_and_enter_choose_a_card_alike_data() {
+        QTest::addColumn<int>("press");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("Space") << int(Qt::Key_Space) << QStringList{};
+        QTest::newRow("Return") << int(Qt::Key_Return) << QStringList{"selected"};
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << QStringList{"selected"};
+    }
+    // Space and Enter both choose the focused card, and both are heard as
+    // "selected": Orca says it itself after Space only, so after Enter the
+    // window tells it, on the status line's notification, which keeps its
+    // message. A card that is chosen already is not chosen again.
+    void space_and_enter_choose_a_card_alike() {
+        QFETCH(int, press);
+        QFETCH(QStringList, told);
+        ScreenReader reader;
+        auto g = open_active_window();
+        QVERIFY(g);
+        key(*g, Qt::Key_Down);
+        QFrame* second = card_of(*g, QStringLiteral("export-group-membership"));
+        QCOMPARE(focused(), second);
+        ScreenReader::events().clear();
+        key(*g, Qt::Key(press));
+        QCOMPARE(g->current->id, std::string("export-group-membership"));
+        QVERIFY(accessible(second)->state().selected);
+        QCOMPARE(ScreenReader::of(second, QAccessible::SelectionAdd).size(), 1);
+        QCOMPARE(ScreenReader::announced(), told);
+        QCOMPARE(status(*g), OPENING);
+        QCOMPARE(accessible(g->app.status)->text(QAccessible::Name), OPENING);
+
+        ScreenReader::events().clear();
+        key(*g, Qt::Key(press));
+        QCOMPARE(ScreenReader::announced(), QStringList{});
+        // The next message is told as ever.
+        click(*g, "copy");
+        QCOMPARE(ScreenReader::announced(), QStringList{GENERATE_FIRST});
     }
 
     void fields_output_and_details_read_out() {

@@ -22,8 +22,28 @@ QAccessibleInterface* StatusMessageInterface::parent() const {
     return line_ ? QAccessible::queryAccessibleInterface(line_.data()) : nullptr;
 }
 
+namespace {
+
+// What the status line last told screen readers.
+constexpr char TOLD_PROPERTY[] = "tv_told";
+
+// Shows the status bar's notification, named by `told`.
+void show_notification(QLabel* status, const QString& told) {
+    status->setProperty(TOLD_PROPERTY, told);
+    if (!QAccessible::isActive()) return;
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(status);
+    if (QAccessibleInterface* notification = bar ? bar->child(0) : nullptr) {
+        QAccessibleEvent shown(notification, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
+}
+
+} // namespace
+
 QString StatusMessageInterface::text(QAccessible::Text kind) const {
-    return line_ && kind == QAccessible::Name ? line_->text() : QString();
+    if (!line_ || kind != QAccessible::Name) return {};
+    const QVariant told = line_->property(TOLD_PROPERTY);
+    return told.isValid() ? told.toString() : line_->text();
 }
 
 QRect StatusMessageInterface::rect() const {
@@ -42,13 +62,12 @@ QAccessible::State StatusMessageInterface::state() const {
 }
 
 void announce(QLabel* status, const QString& message) {
-    if (!QAccessible::isActive()) return;
-    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(status);
-    if (QAccessibleInterface* notification = bar ? bar->child(0) : nullptr) {
-        QAccessibleEvent shown(notification, QAccessible::ObjectShow);
-        QAccessible::updateAccessibility(&shown);
-    }
-    raise_uia_notification(status->window(), message);
+    show_notification(status, message);
+    if (QAccessible::isActive()) raise_uia_notification(status->window(), message);
+}
+
+void tell_atspi(QLabel* status, const QString& text) {
+    show_notification(status, text);
 }
 
 #ifdef Q_OS_WIN

@@ -37,6 +37,16 @@ QWidget* main_window() {
     return latest_main_window.data();
 }
 
+void confirm_selected(QWidget* item) {
+    const auto labels = item->window()->findChildren<QLabel*>();
+    for (QLabel* label : labels) {
+        if (dynamic_cast<StatusLine*>(label)) {
+            tell_atspi(label, QCoreApplication::translate("App", "selected"));
+            return;
+        }
+    }
+}
+
 App::App(const QString& title, const QString& tagline, int width, int height, const QString& icon)
     : gate_(std::make_shared<detail::WorkGate>()) {
     const QString full_title = QCoreApplication::translate("App", "Tarnvale %1").arg(title);

@@ -41,6 +41,14 @@ std::filesystem::path appdata(const QString& product);
 // kit's dialogs belong to it.
 QWidget* main_window();
 
+// Tells screen readers that `item`, a list item that a key other than Space
+// has just made the selected one, is selected. Orca says "selected" when
+// Space selects the item that has the focus, and nothing for another key;
+// then the status line of the item's window tells the same word. Only
+// AT-SPI is told: UI Automation raises the item's selection event
+// whichever key chose it.
+void confirm_selected(QWidget* item);
+
 // The least size of a window, given the `room` the screen has for it (its
 // available area less the window frame): 880 by 600 grown by the text size
 // in effect (see look.h), or the room where that is smaller, but never

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextDocumentLayout>
@@ -221,6 +222,25 @@ class MonoText : public QPlainTextEdit {
     WholeWidthLayout* layout_;
 };
 
+// A push button that Enter presses as well as Space, as Windows users
+// expect; Qt's buttons take Enter only in dialogs.
+class Button : public QPushButton {
+  public:
+    using QPushButton::QPushButton;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const int key = event->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            !(event->modifiers() & ~Qt::KeypadModifier)) {
+            click();
+            event->accept();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
 style::Tone tone_of(bool primary, bool danger) {
     if (primary && danger) return style::Tone::primary_danger;
     if (danger) return style::Tone::danger;
@@ -315,7 +335,7 @@ QLineEdit* field(QWidget* parent, const QString& caption, const QString& value, 
 
 QPushButton* button(QWidget* parent, const QString& text, std::function<void()> command,
                     bool primary, bool danger) {
-    auto* result = new QPushButton(text, parent);
+    auto* result = new Button(text, parent);
     style::set_role(result, style::Role::button);
     style::set_tone(result, tone_of(primary, danger));
     style::set_font(result, theme::FONT_B);

@@ -13,11 +13,13 @@ class QWidget;
 
 namespace tvbase::ui {
 
-// The message of a status line as a child of its status bar: a notification
-// named by the message. Orca speaks such a notification, as the bare
-// message, whenever it is shown, and speaks no name change of anything but
-// the focus; so each message "shows" it anew (announce). It is no widget of
-// its own: it covers the status line and nothing ever paints it.
+// What a status line last told screen readers, as a child of its status
+// bar: a notification named by it, which is the message shown unless
+// something was told beside it (tell_atspi). Orca speaks such a
+// notification, as its bare name, whenever it is shown, and speaks no name
+// change of anything but the focus; so each message "shows" it anew
+// (announce). It is no widget of its own: it covers the status line and
+// nothing ever paints it.
 class StatusMessageInterface : public QAccessibleInterface {
   public:
     explicit StatusMessageInterface(QLabel* line) : line_(line) {}
@@ -45,6 +47,10 @@ class StatusMessageInterface : public QAccessibleInterface {
 // a UI Automation notification. Nothing happens while no screen reader has
 // switched accessibility on.
 void announce(QLabel* status, const QString& message);
+
+// Tells AT-SPI screen readers `text` through the status line's
+// notification, without showing it; UI Automation is not told.
+void tell_atspi(QLabel* status, const QString& text);
 
 // What became of a message given to UI Automation.
 enum class UiaNotice {
