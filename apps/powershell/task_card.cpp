@@ -12,6 +12,7 @@
 
 #include "tvbase/ui/app.h"
 #include "tvbase/ui/focus_ring.h"
+#include "tvbase/ui/list_selection.h"
 #include "tvbase/ui/press.h"
 
 namespace tarnvale::powershell {
@@ -63,12 +64,45 @@ class TaskCardAccessible : public QAccessibleWidget {
     TaskCard* card() const { return static_cast<TaskCard*>(widget()); }
 };
 
-// The container of the cards is the list they are items of.
+// The container of the cards is the list they are items of; its selection
+// is the current task, which a screen reader can change and never empty.
+class TaskListAccessible : public QAccessibleWidget, public tvbase::ui::ListSelection {
+  public:
+    explicit TaskListAccessible(QWidget* list) : QAccessibleWidget(list, QAccessible::List) {}
+
+    QList<QAccessibleInterface*> selected_items() const override {
+        QList<QAccessibleInterface*> selected;
+        for (TaskCard* card : cards())
+            if (card->is_current()) selected.append(QAccessible::queryAccessibleInterface(card));
+        return selected;
+    }
+
+    bool select_item(int index) override {
+        auto* card = card_at(index);
+        if (card && !card->is_current()) card->activate();
+        return card && card->is_current();
+    }
+
+    bool deselect_item(int index) override {
+        const auto* card = card_at(index);
+        return card && !card->is_current();
+    }
+
+  private:
+    QList<TaskCard*> cards() const {
+        return widget()->findChildren<TaskCard*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+    TaskCard* card_at(int index) const {
+        QAccessibleInterface* item = child(index);
+        return item ? qobject_cast<TaskCard*>(item->object()) : nullptr;
+    }
+};
+
 QAccessibleInterface* card_interface(const QString&, QObject* object) {
     if (auto* card = qobject_cast<TaskCard*>(object)) return new TaskCardAccessible(card);
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget && widget->findChild<TaskCard*>(QString(), Qt::FindDirectChildrenOnly))
-        return new QAccessibleWidget(widget, QAccessible::List);
+        return new TaskListAccessible(widget);
     return nullptr;
 }
 

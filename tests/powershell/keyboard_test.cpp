@@ -393,6 +393,20 @@ class KeyboardTest : public QObject {
         accessible(first)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
         QCOMPARE(g->current->id, std::string("disable-inactive-users"));
         QVERIFY(accessible(first)->state().selected);
+
+        // The list's selection, as AT-SPI screen readers ask for it: the
+        // current task alone, which they can change but never empty.
+        auto* selection = dynamic_cast<ui::ListSelection*>(list);
+        QVERIFY(selection);
+        QCOMPARE(selection->selected_items(), QList<QAccessibleInterface*>{accessible(first)});
+        const int users_index = list->indexOfChild(accessible(users));
+        QVERIFY(selection->select_item(users_index));
+        QCOMPARE(g->current->id, std::string("export-users"));
+        QCOMPARE(selection->selected_items(), QList<QAccessibleInterface*>{accessible(users)});
+        QVERIFY(!selection->deselect_item(users_index));
+        QVERIFY(selection->deselect_item(list->indexOfChild(accessible(first))));
+        QCOMPARE(g->current->id, std::string("export-users"));
+        QVERIFY(!selection->select_item(list->childCount()));
     }
 
     void space_and_enter_choose_a_card_alike_data() {

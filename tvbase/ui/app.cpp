@@ -16,6 +16,7 @@
 #include "tvbase/ui/internal/window_frame.h"
 #include "tvbase/ui/internal/work_gate.h"
 #include "tvbase/ui/labels.h"
+#include "tvbase/ui/list_selection.h"
 #include "tvbase/ui/look.h"
 #include "tvbase/ui/palette.h"
 #include "tvbase/ui/widgets.h"
@@ -51,6 +52,7 @@ App::App(const QString& title, const QString& tagline, int width, int height, co
     : gate_(std::make_shared<detail::WorkGate>()) {
     const QString full_title = QCoreApplication::translate("App", "Tarnvale %1").arg(title);
     install_shell_interfaces();
+    install_list_selection();
     follow_system_look();
     root = top_level_window(full_title, QSize(width, height), icon);
     // What has no font of its own uses the theme's label font, as text
