@@ -252,8 +252,11 @@ class LookTest : public QObject {
         ui::apply_look(text_at(150));
         QCOMPARE(label->font().pointSizeF(), 13.5);
         QVERIFY(QFontMetricsF(label->font()).height() > 1.4 * line);
-        QCOMPARE(app.root->minimumSize(), QSize(1320, 900));
-        QVERIFY(app.root->width() >= 1320 && app.root->height() >= 900);
+        const QSize room = app.root->screen()->availableGeometry().size() -
+                           (app.root->frameGeometry().size() - app.root->size());
+        const QSize least = QSize(1320, 900).boundedTo(room).expandedTo(QSize(880, 600));
+        QCOMPARE(app.root->minimumSize(), least);
+        QVERIFY(app.root->width() >= least.width() && app.root->height() >= least.height());
         ui::apply_look({});
         QCOMPARE(label->font(), ui::qfont(theme::FONT));
         QCOMPARE(app.root->minimumSize(), QSize(880, 600));

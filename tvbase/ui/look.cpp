@@ -25,7 +25,7 @@ struct Look {
     theme::Palette palette = theme::default_palette();
 };
 
-Look& look() {
+Look& in_effect() {
     static Look now;
     return now;
 }
@@ -33,11 +33,11 @@ Look& look() {
 } // namespace
 
 const SystemLook& look_now() {
-    return look().system;
+    return in_effect().system;
 }
 
 const theme::Palette& palette_now() {
-    return look().palette;
+    return in_effect().palette;
 }
 
 QSize scaled_by_text(QSize size) {
@@ -45,11 +45,11 @@ QSize scaled_by_text(QSize size) {
     return {size.width() * scale / 100, size.height() * scale / 100};
 }
 
-void apply_look(const SystemLook& wanted) {
-    SystemLook given = wanted;
+void apply_look(const SystemLook& look) {
+    SystemLook given = look;
     given.text_scale = std::clamp(given.text_scale, TEXT_SCALE_MIN, TEXT_SCALE_MAX);
-    if (given == look().system) return;
-    look() = {given, theme::palette_for(given.high_contrast, given.colours)};
+    if (given == in_effect().system) return;
+    in_effect() = {given, theme::palette_for(given.high_contrast, given.colours)};
     style::restyle_all();
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows)
@@ -114,15 +114,15 @@ void watch_system_look() {
 } // namespace
 
 SystemLook read_system_look() {
-    SystemLook look;
-    look.high_contrast = high_contrast_on();
-    if (look.high_contrast)
-        look.colours = {hex(GetSysColor(COLOR_WINDOW)),    hex(GetSysColor(COLOR_WINDOWTEXT)),
+    SystemLook read;
+    read.high_contrast = high_contrast_on();
+    if (read.high_contrast)
+        read.colours = {hex(GetSysColor(COLOR_WINDOW)),    hex(GetSysColor(COLOR_WINDOWTEXT)),
                         hex(GetSysColor(COLOR_BTNFACE)),   hex(GetSysColor(COLOR_BTNTEXT)),
                         hex(GetSysColor(COLOR_HIGHLIGHT)), hex(GetSysColor(COLOR_HIGHLIGHTTEXT)),
                         hex(GetSysColor(COLOR_GRAYTEXT)),  hex(GetSysColor(COLOR_HOTLIGHT))};
-    look.text_scale = text_scale();
-    return look;
+    read.text_scale = text_scale();
+    return read;
 }
 
 #else
