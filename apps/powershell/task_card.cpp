@@ -136,6 +136,7 @@ void TaskCard::set_current(bool current) {
     changed.selected = true;
     QAccessibleStateChangeEvent event(this, changed);
     QAccessible::updateAccessibility(&event);
+    if (QAccessible::isActive()) tvbase::ui::tell_uia_selected_changed(this);
     // Qt passes a change of "selected" on to AT-SPI only as a selection
     // event, and to UI Automation (as its element-selected event) only as
     // the event of an item added to the selection: the card that became the

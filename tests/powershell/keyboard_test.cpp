@@ -3,6 +3,11 @@
 
 #include "support.h"
 
+#ifdef Q_OS_WIN
+#include "tests/shared/uia_probe.h"
+#include "tvbase/ui/internal/announce.h"
+#endif
+
 using namespace powershell_test;
 
 class KeyboardTest : public QObject {
@@ -444,6 +449,44 @@ class KeyboardTest : public QObject {
         // The next message is told as ever.
         click(*g, "copy");
         QCOMPARE(ScreenReader::announced(), QStringList{GENERATE_FIRST});
+    }
+
+    // UI Automation hears a chosen card as Windows' own list items: its
+    // element-selected event, which Qt raises from the card's SelectionAdd
+    // (see cards_are_selectable_list_items), and the change of IsSelected
+    // of the card chosen and of the card left behind, which Qt does not
+    // raise: the kit raises it for an element with the runtime id of Qt's.
+    void a_chosen_card_tells_ui_automation() {
+#ifdef Q_OS_WIN
+        ScreenReader reader;
+        auto g = open_active_window();
+        QVERIFY(g);
+        key(*g, Qt::Key_Down);
+        key(*g, Qt::Key_Space);
+        QCOMPARE(g->current->id, std::string("export-group-membership"));
+        for (const auto& [id, selected] : {std::pair{"export-group-membership", true},
+                                           { "disable-inactive-users",
+                                             false }}) {
+            QFrame* card = card_of(*g, QString::fromLatin1(id));
+            QCOMPARE(ui::raise_selected_changed(card), ui::UiaNotice::raised);
+            IRawElementProviderSimple* element = ui::uia_stand_in(card);
+            QVERIFY(element);
+            const auto release = qScopeGuard([element] { element->Release(); });
+            const shared_test::UiaValue is_selected =
+                shared_test::uia_property(element, shared_test::UIA_IS_SELECTED);
+            QCOMPARE(is_selected.type, VARTYPE(VT_BOOL));
+            QCOMPARE(is_selected.truth, selected);
+            QCOMPARE(shared_test::uia_property(element, shared_test::UIA_CONTROL_TYPE).number,
+                     shared_test::UIA_LIST_ITEM);
+            QCOMPARE(shared_test::uia_property(element, shared_test::UIA_NAME).text,
+                     accessible(card)->text(QAccessible::Name));
+            QCOMPARE(shared_test::uia_runtime_id(element),
+                     (QList<long>{shared_test::UIA_APPEND_RUNTIME_ID,
+                                  static_cast<long>(QAccessible::uniqueId(accessible(card)))}));
+        }
+#else
+        QSKIP("UI Automation is Windows' own");
+#endif
     }
 
     void fields_output_and_details_read_out() {

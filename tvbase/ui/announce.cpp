@@ -10,6 +10,8 @@
 
 #include <oleauto.h>
 #include <unknwn.h>
+
+#include "tvbase/ui/internal/uia_core.h"
 #endif
 
 namespace tvbase::ui {
@@ -63,7 +65,9 @@ QAccessible::State StatusMessageInterface::state() const {
 
 void announce(QLabel* status, const QString& message) {
     show_notification(status, message);
-    if (QAccessible::isActive()) raise_uia_notification(status->window(), message);
+    if (!QAccessible::isActive()) return;
+    raise_uia_notification(status->window(), message);
+    raise_live_region_changed(status);
 }
 
 void tell_atspi(QLabel* status, const QString& text) {
@@ -74,21 +78,14 @@ void tell_atspi(QLabel* status, const QString& text) {
 
 namespace {
 
-// The declarations of UIAutomationCore.dll that are used. Both functions are
-// looked up when called: UiaRaiseNotificationEvent came with Windows 10
-// 1709, and a program that imports it does not start where it is missing.
+// The declarations of UIAutomationCore.dll that are used (see uia_core.h):
+// UiaRaiseNotificationEvent came with Windows 10 1709.
 using HostProviderFromHwnd = HRESULT(WINAPI*)(HWND, IUnknown**);
 using RaiseNotificationEvent = HRESULT(WINAPI*)(IUnknown*, int kind, int processing, BSTR text,
                                                 BSTR activity);
 constexpr int NOTIFICATION_KIND_OTHER = 4;
 constexpr int PROCESSING_IMPORTANT_ALL = 0;
 constexpr wchar_t ACTIVITY[] = L"tarnvale-status";
-
-template <typename Function> Function uia_function(const char* name) {
-    static HMODULE core = LoadLibraryW(L"uiautomationcore.dll");
-    return core ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(core, name)))
-                : nullptr;
-}
 
 } // namespace
 

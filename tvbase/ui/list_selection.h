@@ -9,6 +9,7 @@
 #include <QList>
 
 class QAccessibleInterface;
+class QWidget;
 
 namespace tvbase::ui {
 
@@ -24,6 +25,11 @@ class ListSelection {
     // Takes the child `index` out of the selection; whether it is out now.
     virtual bool deselect_item(int index) = 0;
 };
+
+// Tells UI Automation that the list item's selected state changed (its
+// IsSelected property), which Qt's own provider does not; Qt raises only
+// the element-selected event of the item that a selection event comes from.
+void tell_uia_selected_changed(QWidget* item);
 
 // Gives every list that implements ListSelection the AT-SPI selection
 // interface, from the moment a screen reader switches accessibility on

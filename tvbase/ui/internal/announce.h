@@ -10,6 +10,7 @@
 class QLabel;
 class QString;
 class QWidget;
+struct IRawElementProviderSimple;
 
 namespace tvbase::ui {
 
@@ -64,5 +65,23 @@ enum class UiaNotice {
 // Raises `message` as a UI Automation notification of `window`'s host
 // provider, one that a screen reader speaks at once, all of them in turn.
 UiaNotice raise_uia_notification(QWidget* window, const QString& message);
+
+// Qt's UI Automation provider (Qt 6.4) knows no live regions and raises no
+// change of a list item's selected state; the kit raises both itself, for
+// a stand-in element (uia_stand_in.cpp) that has the runtime id of Qt's
+// element for the widget, its name and place, and belongs to its window.
+//
+// The status line as a polite live region whose content changed (a
+// screen reader reads its new message when it is done speaking).
+UiaNotice raise_live_region_changed(QLabel* status);
+// The list item's IsSelected changed to what its state says now.
+UiaNotice raise_selected_changed(QWidget* item);
+
+#ifdef Q_OS_WIN
+// The stand-in element of `widget` (the caller releases it), for the tests
+// that check what a UI Automation client gets from it; null without
+// UI Automation.
+IRawElementProviderSimple* uia_stand_in(QWidget* widget);
+#endif
 
 } // namespace tvbase::ui
