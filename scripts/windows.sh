@@ -62,7 +62,9 @@ stop_display() {
 }
 trap stop_display EXIT
 exec 3>"$root/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$root/xvfb.log" 2>&1 &
+# As wide as the laptop screen (1366 by 768) on which the window must show
+# every text whole at the largest text size.
+Xvfb -displayfd 3 -screen 0 1366x1024x24 -nolisten tcp >"$root/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do [ -s "$root/display" ] && break; sleep 0.1; done

@@ -212,8 +212,8 @@ QPushButton[kit="button"][tone="primary-danger"]:pressed { background-color: @pr
 QPushButton[kit="button"]:disabled { color: @disabled@; }
 QFocusFrame[kit="focus-ring"] { border: 2px solid @focus-ring@; background: transparent; }
 )");
-    // The system's selection colours, but in high contrast the system's own
-    // colours are set outright: the kit's cannot be left beneath them.
+    // Selected text keeps the toolkit's selection colours, except in high
+    // contrast, where the palette names the system's highlight for them.
     if (!palette.selection.empty())
         text += QStringLiteral(
             "QLineEdit[kit=\"entry\"], QPlainTextEdit[kit=\"mono-text\"] { "
