@@ -62,7 +62,9 @@ stop_display() {
 }
 trap stop_display EXIT
 exec 3>"$root/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$root/xvfb.log" 2>&1 &
+# As wide as the laptop screen (1366 by 768) on which the window must show
+# every text whole at the largest text size.
+Xvfb -displayfd 3 -screen 0 1366x1024x24 -nolisten tcp >"$root/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do [ -s "$root/display" ] && break; sleep 0.1; done
@@ -114,7 +116,7 @@ window_pid=""
 
 # Starts a window program under wine (in the working folder given, or here)
 # and waits until its window shows and is painted, keeping a screenshot of the
-# display.
+# display; the window's geometry is left in X, Y, WIDTH and HEIGHT.
 start_window() {
     local program=$1 shot=$2 folder=${3:-.} window=""
     (cd "$folder" && exec wine "$program") >"$root/window.log" 2>&1 &
@@ -128,11 +130,17 @@ start_window() {
         cat "$root/window.log" >&2
         return 1
     fi
-    # Painted when the middle of the window shows the ground colour of the picker column.
+    # Painted when the middle of the window shows the ground colour of the
+    # picker column (in high contrast, where that ground is black as an
+    # unpainted window is, when the window shows its white text).
     eval "$(xdotool getwindowgeometry --shell "$window")"
     for _ in $(seq 100); do
         import -window root "$shot"
-        [ "$(convert "$shot" -format "%[hex:p{$((X + 60)),$((Y + HEIGHT / 2))}]" info:)" != 000000 ] && break
+        if [ -n "${TV_TEST_HIGH_CONTRAST:-}" ]; then
+            window_colours "$shot" | grep -qx FFFFFF && break
+        else
+            [ "$(convert "$shot" -format "%[hex:p{$((X + 60)),$((Y + HEIGHT / 2))}]" info:)" != 000000 ] && break
+        fi
         sleep 0.2
     done
     echo "The window of $(basename "$program") opened: $shot"
@@ -141,8 +149,41 @@ stop_window() {
     wine taskkill /IM tarnvale-powershell.exe /F >/dev/null 2>&1 || true
     wait "$window_pid" || true
 }
+# The colours of the window (X, Y, WIDTH, HEIGHT) in a screenshot, one
+# "RRGGBB" per line.
+window_colours() {
+    convert "$1" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -format %c histogram:info:- |
+        sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p'
+}
 start_window "$build/apps/powershell/tarnvale-powershell.exe" "$root/window.png"
 stop_window
+
+# --- the window in high contrast ----------------------------------------------------
+# Windows 10's High Contrast Black colours in the registry. Wine cannot switch
+# high-contrast mode on, so the window is told it is on by the test-only
+# switch TV_TEST_HIGH_CONTRAST; it takes the colours from GetSysColor as on
+# Windows. Every pixel of the window must be one of those colours.
+colours_key='HKCU\Control Panel\Colors'
+wine reg export "$colours_key" "$(winepath -w "$root/colours.reg")" /y >/dev/null 2>&1
+declare -A high_contrast_black=([Window]="0 0 0" [WindowText]="255 255 255" [ButtonFace]="0 0 0"
+    [ButtonText]="255 255 255" [Hilight]="26 235 255" [HilightText]="0 0 0"
+    [GrayText]="63 242 63" [HotTrackingColor]="255 255 0")
+for name in "${!high_contrast_black[@]}"; do
+    wine reg add "$colours_key" /v "$name" /t REG_SZ /d "${high_contrast_black[$name]}" /f >/dev/null 2>&1
+done
+wineserver -w
+export TV_TEST_HIGH_CONTRAST=1
+start_window "$build/apps/powershell/tarnvale-powershell.exe" "$root/window-high-contrast.png"
+stop_window
+unset TV_TEST_HIGH_CONTRAST
+wine reg import "$(winepath -w "$root/colours.reg")" >/dev/null 2>&1
+others=$(window_colours "$root/window-high-contrast.png" |
+    grep -vxE '000000|FFFFFF|1AEBFF|3FF23F|FFFF00' || true)
+if [ -n "$others" ]; then
+    echo "In high contrast the window shows colours that are no system colour:" $others >&2
+    exit 1
+fi
+echo "In high contrast every pixel of the window is one of the system's colours: $root/window-high-contrast.png"
 
 # --- packages, signed ------------------------------------------------------------------
 # A release is signed with the certificate named by TV_SIGN_PFX; without one,

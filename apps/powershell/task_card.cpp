@@ -10,7 +10,9 @@
 #include <mutex>
 #include <utility>
 
+#include "tvbase/ui/app.h"
 #include "tvbase/ui/focus_ring.h"
+#include "tvbase/ui/list_selection.h"
 #include "tvbase/ui/press.h"
 
 namespace tarnvale::powershell {
@@ -62,12 +64,45 @@ class TaskCardAccessible : public QAccessibleWidget {
     TaskCard* card() const { return static_cast<TaskCard*>(widget()); }
 };
 
-// The container of the cards is the list they are items of.
+// The container of the cards is the list they are items of; its selection
+// is the current task, which a screen reader can change and never empty.
+class TaskListAccessible : public QAccessibleWidget, public tvbase::ui::ListSelection {
+  public:
+    explicit TaskListAccessible(QWidget* list) : QAccessibleWidget(list, QAccessible::List) {}
+
+    QList<QAccessibleInterface*> selected_items() const override {
+        QList<QAccessibleInterface*> selected;
+        for (TaskCard* card : cards())
+            if (card->is_current()) selected.append(QAccessible::queryAccessibleInterface(card));
+        return selected;
+    }
+
+    bool select_item(int index) override {
+        auto* card = card_at(index);
+        if (card && !card->is_current()) card->activate();
+        return card && card->is_current();
+    }
+
+    bool deselect_item(int index) override {
+        const auto* card = card_at(index);
+        return card && !card->is_current();
+    }
+
+  private:
+    QList<TaskCard*> cards() const {
+        return widget()->findChildren<TaskCard*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+    TaskCard* card_at(int index) const {
+        QAccessibleInterface* item = child(index);
+        return item ? qobject_cast<TaskCard*>(item->object()) : nullptr;
+    }
+};
+
 QAccessibleInterface* card_interface(const QString&, QObject* object) {
     if (auto* card = qobject_cast<TaskCard*>(object)) return new TaskCardAccessible(card);
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget && widget->findChild<TaskCard*>(QString(), Qt::FindDirectChildrenOnly))
-        return new QAccessibleWidget(widget, QAccessible::List);
+        return new TaskListAccessible(widget);
     return nullptr;
 }
 
@@ -101,10 +136,13 @@ void TaskCard::set_current(bool current) {
     changed.selected = true;
     QAccessibleStateChangeEvent event(this, changed);
     QAccessible::updateAccessibility(&event);
+    if (QAccessible::isActive()) tvbase::ui::tell_uia_selected_changed(this);
     // Qt passes a change of "selected" on to AT-SPI only as a selection
-    // event: the card that became the selected one says so.
+    // event, and to UI Automation (as its element-selected event) only as
+    // the event of an item added to the selection: the card that became the
+    // selected one says so.
     if (current) {
-        QAccessibleEvent selected(this, QAccessible::Selection);
+        QAccessibleEvent selected(this, QAccessible::SelectionAdd);
         QAccessible::updateAccessibility(&selected);
     }
 }
@@ -144,7 +182,10 @@ void TaskCard::focusInEvent(QFocusEvent* event) {
 
 void TaskCard::keyPressEvent(QKeyEvent* event) {
     if (tvbase::ui::is_activation_key(event)) {
+        const bool was_current = current_;
         activate();
+        if (event->key() != Qt::Key_Space && current_ && !was_current)
+            tvbase::ui::confirm_selected(this);
         event->accept();
         return;
     }

@@ -3,6 +3,11 @@
 
 #include "support.h"
 
+#ifdef Q_OS_WIN
+#include "tests/shared/uia_probe.h"
+#include "tvbase/ui/internal/announce.h"
+#endif
+
 using namespace powershell_test;
 
 class KeyboardTest : public QObject {
@@ -158,20 +163,29 @@ class KeyboardTest : public QObject {
                     .id));
     }
 
+    void generate_copy_and_save_by_keyboard_data() {
+        QTest::addColumn<int>("press");
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+    // Each button pressed with Space, and with Enter as Windows users
+    // expect, not only in dialogs.
     void generate_copy_and_save_by_keyboard() {
+        QFETCH(int, press);
         QTemporaryDir dir;
         auto g = open_active_window();
         QVERIFY(g);
         for (int i = 0; i < 3; ++i)
             key(*g, Qt::Key_Tab);
         QCOMPARE(focused(), button(*g, "generate"));
-        key(*g, Qt::Key_Space);
+        key(*g, Qt::Key(press));
         QCOMPARE(status(*g), generated("disable-inactive-users"));
         QVERIFY(shown(*g).startsWith(QStringLiteral("<#\n    Disable inactive AD users\n")));
 
         key(*g, Qt::Key_Tab);
         QCOMPARE(focused(), button(*g, "copy"));
-        key(*g, Qt::Key_Space);
+        key(*g, Qt::Key(press));
         QCOMPARE(status(*g), QStringLiteral("Copied to the clipboard."));
         QCOMPARE(QGuiApplication::clipboard()->text() + QLatin1Char('\n'), shown(*g));
 
@@ -179,7 +193,7 @@ class KeyboardTest : public QObject {
         QCOMPARE(focused(), button(*g, "save"));
         const QString path = dir.filePath(QStringLiteral("by-keyboard.ps1"));
         ui::dialog_seam::set_next_save_answer(path);
-        key(*g, Qt::Key_Space);
+        key(*g, Qt::Key(press));
         QCOMPARE(status(*g), QStringLiteral("Saved ") + shown(path));
         QVERIFY(read_bytes(path).startsWith("\xEF\xBB\xBF<#\r\n"));
         QCOMPARE(ring(*g)->shown_around(), button(*g, "save"));
@@ -374,9 +388,11 @@ class KeyboardTest : public QObject {
             QVERIFY(events.front().selected_changed);
         }
         // Qt's AT-SPI bridge passes "selected" on from a selection event
-        // only: the chosen card raises one, the card left behind none.
-        QCOMPARE(ScreenReader::of(users, QAccessible::Selection).size(), 1);
-        QCOMPARE(ScreenReader::of(first, QAccessible::Selection).size(), 0);
+        // only, and UI Automation raises its element-selected event from
+        // that of an item added to the selection: the chosen card raises
+        // one, the card left behind none.
+        QCOMPARE(ScreenReader::of(users, QAccessible::SelectionAdd).size(), 1);
+        QCOMPARE(ScreenReader::of(first, QAccessible::SelectionAdd).size(), 0);
         // Selecting by toggling, as Windows' selection pattern does: the
         // current item stays as it is, typed values and all.
         set_field(*g, "path", QStringLiteral("D:\\Exports\\users.csv"));
@@ -385,6 +401,95 @@ class KeyboardTest : public QObject {
         accessible(first)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
         QCOMPARE(g->current->id, std::string("disable-inactive-users"));
         QVERIFY(accessible(first)->state().selected);
+
+        // The list's selection, as AT-SPI screen readers ask for it: the
+        // current task alone, which they can change but never empty.
+        auto* selection = dynamic_cast<ui::ListSelection*>(list);
+        QVERIFY(selection);
+        QCOMPARE(selection->selected_items(), QList<QAccessibleInterface*>{accessible(first)});
+        const int users_index = list->indexOfChild(accessible(users));
+        QVERIFY(selection->select_item(users_index));
+        QCOMPARE(g->current->id, std::string("export-users"));
+        QCOMPARE(selection->selected_items(), QList<QAccessibleInterface*>{accessible(users)});
+        QVERIFY(!selection->deselect_item(users_index));
+        QVERIFY(selection->deselect_item(list->indexOfChild(accessible(first))));
+        QCOMPARE(g->current->id, std::string("export-users"));
+        QVERIFY(!selection->select_item(list->childCount()));
+    }
+
+    void space_and_enter_choose_a_card_alike_data() {
+        QTest::addColumn<int>("press");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("Space") << int(Qt::Key_Space) << QStringList{};
+        QTest::newRow("Return") << int(Qt::Key_Return) << QStringList{"selected"};
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << QStringList{"selected"};
+    }
+    // Space and Enter both choose the focused card, and both are heard as
+    // "selected": Orca says it itself after Space only, so after Enter the
+    // window tells it, on the status line's notification, which keeps its
+    // message. A card that is chosen already is not chosen again.
+    void space_and_enter_choose_a_card_alike() {
+        QFETCH(int, press);
+        QFETCH(QStringList, told);
+        ScreenReader reader;
+        auto g = open_active_window();
+        QVERIFY(g);
+        key(*g, Qt::Key_Down);
+        QFrame* second = card_of(*g, QStringLiteral("export-group-membership"));
+        QCOMPARE(focused(), second);
+        ScreenReader::events().clear();
+        key(*g, Qt::Key(press));
+        QCOMPARE(g->current->id, std::string("export-group-membership"));
+        QVERIFY(accessible(second)->state().selected);
+        QCOMPARE(ScreenReader::of(second, QAccessible::SelectionAdd).size(), 1);
+        QCOMPARE(ScreenReader::announced(), told);
+        QCOMPARE(status(*g), OPENING);
+        QCOMPARE(accessible(g->app.status)->text(QAccessible::Name), OPENING);
+
+        ScreenReader::events().clear();
+        key(*g, Qt::Key(press));
+        QCOMPARE(ScreenReader::announced(), QStringList{});
+        // The next message is told as ever.
+        click(*g, "copy");
+        QCOMPARE(ScreenReader::announced(), QStringList{GENERATE_FIRST});
+    }
+
+    // UI Automation hears a chosen card as Windows' own list items: its
+    // element-selected event, which Qt raises from the card's SelectionAdd
+    // (see cards_are_selectable_list_items), and the change of IsSelected
+    // of the card chosen and of the card left behind, which Qt does not
+    // raise: the kit raises it for an element with the runtime id of Qt's.
+    void a_chosen_card_tells_ui_automation() {
+#ifdef Q_OS_WIN
+        ScreenReader reader;
+        auto g = open_active_window();
+        QVERIFY(g);
+        key(*g, Qt::Key_Down);
+        key(*g, Qt::Key_Space);
+        QCOMPARE(g->current->id, std::string("export-group-membership"));
+        for (const auto& [id, selected] : {std::pair{"export-group-membership", true},
+                                           { "disable-inactive-users",
+                                             false }}) {
+            QFrame* card = card_of(*g, QString::fromLatin1(id));
+            QCOMPARE(ui::raise_selected_changed(card), ui::UiaNotice::raised);
+            IRawElementProviderSimple* element = ui::uia_stand_in(card);
+            QVERIFY(element);
+            const auto release = qScopeGuard([element] { element->Release(); });
+            const shared_test::UiaValue is_selected =
+                shared_test::uia_property(element, shared_test::UIA_IS_SELECTED);
+            QCOMPARE(is_selected.type, VARTYPE(VT_BOOL));
+            QCOMPARE(is_selected.truth, selected);
+            QCOMPARE(shared_test::uia_property(element, shared_test::UIA_CONTROL_TYPE).number,
+                     shared_test::UIA_LIST_ITEM);
+            QCOMPARE(shared_test::uia_property(element, shared_test::UIA_NAME).text,
+                     accessible(card)->text(QAccessible::Name));
+            QCOMPARE(shared_test::uia_runtime_id(element),
+                     (QList<long>{shared_test::UIA_APPEND_RUNTIME_ID,
+                                  static_cast<long>(QAccessible::uniqueId(accessible(card)))}));
+        }
+#else
+        QSKIP("UI Automation is Windows' own");
+#endif
     }
 
     void fields_output_and_details_read_out() {

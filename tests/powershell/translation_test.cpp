@@ -13,11 +13,13 @@
 #include <memory>
 
 #include "apps/powershell/generator.h"
+#include "text_fits.h"
 #include "tvbase/psgen/psgen.h"
 #include "tvbase/ui/ui.h"
 
 namespace psgen = tvbase::psgen;
 namespace ui = tvbase::ui;
+using powershell_test::fits;
 using tarnvale::powershell::Generator;
 
 namespace {
@@ -46,16 +48,6 @@ QSet<QString> catalogue_and_data(const Generator& g) {
 
 bool is_pseudo(const QString& text) {
     return text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']'));
-}
-
-// Whether the whole text shows in the room the widget is given.
-bool fits(const QWidget* widget) {
-    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
-        return button->sizeHint().width() <= button->width();
-    const auto* label = static_cast<const QLabel*>(widget);
-    const QRect room = label->contentsRect();
-    if (label->wordWrap()) return label->heightForWidth(label->width()) <= label->height();
-    return label->fontMetrics().horizontalAdvance(label->text()) <= room.width();
 }
 
 // The visible texts of the window that are neither pseudo-translated nor

@@ -69,6 +69,7 @@ class Step:
     # role, then the line Orca reads from it.
     says: list
     once: list = field(default_factory=list)  # of those, the ones said exactly once
+    never: list = field(default_factory=list)  # what must not be said at all
 
 
 # The catalogue as the tests' manifest lists it: one line a template, tab
@@ -78,6 +79,11 @@ TEMPLATES = [line.split("\t")[:2] for line in MANIFEST.read_text(encoding="utf-8
              if line and not line.startswith("#")]
 
 GENERATED = r"^Generated \d+ lines\. Read it before you run it\.$"
+# A card that is not the current task; Orca says nothing of the one that is.
+NOT_SELECTED = r"^not selected\.?$"
+# Orca's own word after Space, and the window's after Enter, which Orca
+# ends with a full stop as it ends every utterance it is given.
+SELECTED = r"^selected\.?$"
 # Orca ends an utterance that ends in a letter or digit with a full stop.
 SAVED = r"^Saved .*/Documents/export-group-membership\.ps1\.?$"
 
@@ -87,8 +93,8 @@ JOURNEY = [
           rf"^List with {len(TEMPLATES)} items",
           r"^Disable inactive AD users", r"^Changes things"]),
     Step("Down to the next task", ["Down"],
-         [r"^Export every group membership", r"^Reads only"]),
-    Step("Space chooses it", ["space"], [r"^selected$"]),
+         [r"^Export every group membership", NOT_SELECTED, r"^Reads only"]),
+    Step("Space chooses it", ["space"], [SELECTED], once=[SELECTED]),
     Step("Tab to its field", ["Tab"],
          [r"^C:\\Reports\\group-membership\.csv$", r"^Save CSV to text"]),
     Step("Tab to Generate", ["Tab"], [r"^Generate push button"]),
@@ -110,8 +116,9 @@ JOURNEY = [
          [r"^\S+ link\.$", r"^Opens https?://\S+ in your web browser"]),
     Step("Tab round to the task picker", ["Tab"],
          [r"^Export every group membership", r"^Reads only"]),
-    Step("Up to the first task", ["Up"], [r"^Disable inactive AD users", r"^Changes things"]),
-    Step("Space chooses it", ["space"], [r"^selected$"]),
+    Step("Up to the first task", ["Up"],
+         [r"^Disable inactive AD users", NOT_SELECTED, r"^Changes things"]),
+    Step("Space chooses it", ["space"], [SELECTED], once=[SELECTED]),
     Step("Tab to its first field", ["Tab"], [r"^90$", r"^Inactive for at least \(days\) text"]),
     Step("Backspace empties it", ["BackSpace"], []),
     Step("Tab to the next field", ["Tab"],
@@ -120,6 +127,21 @@ JOURNEY = [
     Step("Generate with the field blank: the message, then the field it names", ["space"],
          [r"^Fill in: Inactive for at least \(days\)$", r"^Inactive for at least \(days\) text"],
          once=[r"^Fill in: Inactive for at least \(days\)$"]),
+    Step("Shift+Tab back to the task picker", ["shift+Tab"],
+         [r"^Disable inactive AD users", r"^Changes things"]),
+    Step("Down to the next task", ["Down"],
+         [r"^Export every group membership", NOT_SELECTED, r"^Reads only"]),
+    Step("Where Am I there: not the current task", ["KP_Enter"],
+         [r"^list item", r"^Export every group membership", NOT_SELECTED, r"^2 of 14",
+          r"^Reads only"]),
+    Step("Enter chooses it, and says so as Space does", ["Return"], [SELECTED], once=[SELECTED]),
+    Step("Where Am I again: now the current task", ["KP_Enter"],
+         [r"^list item", r"^Export every group membership", r"^2 of 14", r"^Reads only"],
+         never=[NOT_SELECTED]),
+    Step("Tab to its field", ["Tab"],
+         [r"^C:\\Reports\\group-membership\.csv$", r"^Save CSV to text"]),
+    Step("Tab to Generate", ["Tab"], [r"^Generate push button"]),
+    Step("Enter on Generate", ["Return"], [GENERATED], once=[GENERATED]),
 ]
 
 
@@ -296,6 +318,9 @@ def walk(program, folder):
                 count = sum(1 for utterance in said if re.search(pattern, utterance))
                 if count != 1:
                     failures.append(f"step {number} ({step.doing}): {pattern} said {count} times")
+            for pattern in step.never:
+                if any(re.search(pattern, utterance) for utterance in said):
+                    failures.append(f"step {number} ({step.doing}): {pattern} was said")
             if orca.poll() is not None or window.poll() is not None:
                 failures.append(f"step {number}: Orca or the window ended")
                 break

@@ -34,6 +34,8 @@
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
+
+#include "tests/shared/uia_probe.h"
 #endif
 
 namespace theme = tvbase::theme;
@@ -682,6 +684,77 @@ class AppTest : public QObject {
             ui::raise_uia_notification(app.root, QStringLiteral("Copied to the clipboard."));
         QVERIFY(notice == (has_notifications ? ui::UiaNotice::raised : ui::UiaNotice::unsupported));
         if (!has_notifications) qInfo("This system has no UI Automation notifications.");
+#else
+        QSKIP("UI Automation is Windows' own");
+#endif
+    }
+
+    // Where UI Automation notifications are missing (before Windows 10
+    // 1709; wine) screen readers still hear every message: the status line
+    // is a polite live region, and each message raises its content change,
+    // for an element that is the status bar Qt shows them (the same
+    // runtime id), in the window's tree. Probed here as a client would get
+    // it: directly, and through the system's UI Automation core.
+    void the_status_line_is_a_polite_live_region_for_ui_automation() {
+#ifdef Q_OS_WIN
+        ScreenReader reader;
+        ui::App app(QStringLiteral("Tool"), QStringLiteral("Tag"));
+        app.root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(app.root));
+        app.say(QStringLiteral("Copied to the clipboard."), theme::GOOD);
+        QCOMPARE(ui::raise_live_region_changed(app.status), ui::UiaNotice::raised);
+
+        IRawElementProviderSimple* element = ui::uia_stand_in(app.status);
+        QVERIFY(element);
+        const auto release = qScopeGuard([element] { element->Release(); });
+        const shared_test::UiaValue live =
+            shared_test::uia_property(element, shared_test::UIA_LIVE_SETTING);
+        QCOMPARE(live.type, VARTYPE(VT_I4));
+        QCOMPARE(live.number, shared_test::UIA_POLITE);
+        QCOMPARE(shared_test::uia_property(element, shared_test::UIA_CONTROL_TYPE).number,
+                 shared_test::UIA_STATUS_BAR);
+        QCOMPARE(shared_test::uia_property(element, shared_test::UIA_NAME).text,
+                 QStringLiteral("Copied to the clipboard."));
+        QCOMPARE(shared_test::uia_runtime_id(element),
+                 (QList<long>{shared_test::UIA_APPEND_RUNTIME_ID,
+                              static_cast<long>(QAccessible::uniqueId(accessible(app.status)))}));
+
+        IRawElementProviderFragment* fragment = nullptr;
+        QVERIFY(SUCCEEDED(element->QueryInterface(__uuidof(IRawElementProviderFragment),
+                                                  reinterpret_cast<void**>(&fragment))));
+        IRawElementProviderFragmentRoot* root = nullptr;
+        QVERIFY(SUCCEEDED(fragment->get_FragmentRoot(&root)) && root);
+        IRawElementProviderSimple* root_element = nullptr;
+        QVERIFY(SUCCEEDED(root->QueryInterface(__uuidof(IRawElementProviderSimple),
+                                               reinterpret_cast<void**>(&root_element))));
+        IRawElementProviderSimple* host = nullptr;
+        QVERIFY(SUCCEEDED(root_element->get_HostRawElementProvider(&host)) && host);
+        host->Release();
+        root_element->Release();
+        root->Release();
+        fragment->Release();
+
+        // The system's UI Automation core reads the same.
+        HMODULE core = LoadLibraryW(L"uiautomationcore.dll");
+        using Node = void*; // HUIANODE
+        using FromProvider = HRESULT(WINAPI*)(IRawElementProviderSimple*, Node*);
+        using GetProperty = HRESULT(WINAPI*)(Node, PROPERTYID, VARIANT*);
+        using ReleaseNode = BOOL(WINAPI*)(Node);
+        const auto from_provider = reinterpret_cast<FromProvider>(
+            reinterpret_cast<void*>(GetProcAddress(core, "UiaNodeFromProvider")));
+        const auto get_property = reinterpret_cast<GetProperty>(
+            reinterpret_cast<void*>(GetProcAddress(core, "UiaGetPropertyValue")));
+        const auto release_node = reinterpret_cast<ReleaseNode>(
+            reinterpret_cast<void*>(GetProcAddress(core, "UiaNodeRelease")));
+        QVERIFY(from_provider && get_property && release_node);
+        Node node = nullptr;
+        QVERIFY(SUCCEEDED(from_provider(element, &node)) && node);
+        VARIANT through_core;
+        VariantInit(&through_core);
+        QVERIFY(SUCCEEDED(get_property(node, shared_test::UIA_LIVE_SETTING, &through_core)));
+        QCOMPARE(through_core.vt, VARTYPE(VT_I4));
+        QCOMPARE(through_core.lVal, shared_test::UIA_POLITE);
+        release_node(node);
 #else
         QSKIP("UI Automation is Windows' own");
 #endif

@@ -875,6 +875,34 @@ class WidgetsTest : public QObject {
         QTest::mouseClick(without, Qt::LeftButton);
     }
 
+    void button_is_pressed_by_space_and_enter_data() {
+        QTest::addColumn<int>("press");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("calls");
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << 1;
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << 1;
+        QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1;
+        QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << 0;
+        QTest::newRow("Shift+Enter") << int(Qt::Key_Enter) << int(Qt::ShiftModifier) << 0;
+    }
+    // While it has the focus, as Windows users expect: Qt's own buttons
+    // take Enter only in dialogs.
+    void button_is_pressed_by_space_and_enter() {
+        QFETCH(int, press);
+        QFETCH(int, modifiers);
+        QFETCH(int, calls);
+        Stage stage;
+        int called = 0;
+        QPushButton* button = ui::button(
+            stage.area, QStringLiteral("Generate"), [&called] { ++called; }, true);
+        QVERIFY(stage.show_with(button));
+        stage.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&stage.window));
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key(press), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(called, calls);
+    }
+
     // --- card ----------------------------------------------------------------
 
     void card_shows_only_its_border_unless_sized() {

@@ -10,6 +10,8 @@
 
 #include <oleauto.h>
 #include <unknwn.h>
+
+#include "tvbase/ui/internal/uia_core.h"
 #endif
 
 namespace tvbase::ui {
@@ -22,8 +24,28 @@ QAccessibleInterface* StatusMessageInterface::parent() const {
     return line_ ? QAccessible::queryAccessibleInterface(line_.data()) : nullptr;
 }
 
+namespace {
+
+// What the status line last told screen readers.
+constexpr char TOLD_PROPERTY[] = "tv_told";
+
+// Shows the status bar's notification, named by `told`.
+void show_notification(QLabel* status, const QString& told) {
+    status->setProperty(TOLD_PROPERTY, told);
+    if (!QAccessible::isActive()) return;
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(status);
+    if (QAccessibleInterface* notification = bar ? bar->child(0) : nullptr) {
+        QAccessibleEvent shown(notification, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
+}
+
+} // namespace
+
 QString StatusMessageInterface::text(QAccessible::Text kind) const {
-    return line_ && kind == QAccessible::Name ? line_->text() : QString();
+    if (!line_ || kind != QAccessible::Name) return {};
+    const QVariant told = line_->property(TOLD_PROPERTY);
+    return told.isValid() ? told.toString() : line_->text();
 }
 
 QRect StatusMessageInterface::rect() const {
@@ -42,34 +64,28 @@ QAccessible::State StatusMessageInterface::state() const {
 }
 
 void announce(QLabel* status, const QString& message) {
+    show_notification(status, message);
     if (!QAccessible::isActive()) return;
-    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(status);
-    if (QAccessibleInterface* notification = bar ? bar->child(0) : nullptr) {
-        QAccessibleEvent shown(notification, QAccessible::ObjectShow);
-        QAccessible::updateAccessibility(&shown);
-    }
     raise_uia_notification(status->window(), message);
+    raise_live_region_changed(status);
+}
+
+void tell_atspi(QLabel* status, const QString& text) {
+    show_notification(status, text);
 }
 
 #ifdef Q_OS_WIN
 
 namespace {
 
-// The declarations of UIAutomationCore.dll that are used. Both functions are
-// looked up when called: UiaRaiseNotificationEvent came with Windows 10
-// 1709, and a program that imports it does not start where it is missing.
+// The declarations of UIAutomationCore.dll that are used (see uia_core.h):
+// UiaRaiseNotificationEvent came with Windows 10 1709.
 using HostProviderFromHwnd = HRESULT(WINAPI*)(HWND, IUnknown**);
 using RaiseNotificationEvent = HRESULT(WINAPI*)(IUnknown*, int kind, int processing, BSTR text,
                                                 BSTR activity);
 constexpr int NOTIFICATION_KIND_OTHER = 4;
 constexpr int PROCESSING_IMPORTANT_ALL = 0;
 constexpr wchar_t ACTIVITY[] = L"tarnvale-status";
-
-template <typename Function> Function uia_function(const char* name) {
-    static HMODULE core = LoadLibraryW(L"uiautomationcore.dll");
-    return core ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(core, name)))
-                : nullptr;
-}
 
 } // namespace
 

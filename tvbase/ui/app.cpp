@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "tvbase/theme/look.h"
 #include "tvbase/theme/theme.h"
 #include "tvbase/ui/focus_ring.h"
 #include "tvbase/ui/internal/announce.h"
@@ -15,6 +16,8 @@
 #include "tvbase/ui/internal/window_frame.h"
 #include "tvbase/ui/internal/work_gate.h"
 #include "tvbase/ui/labels.h"
+#include "tvbase/ui/list_selection.h"
+#include "tvbase/ui/look.h"
 #include "tvbase/ui/palette.h"
 #include "tvbase/ui/widgets.h"
 #include "tvbase/version.h"
@@ -35,15 +38,27 @@ QWidget* main_window() {
     return latest_main_window.data();
 }
 
+void confirm_selected(QWidget* item) {
+    const auto labels = item->window()->findChildren<QLabel*>();
+    for (QLabel* label : labels) {
+        if (dynamic_cast<StatusLine*>(label)) {
+            tell_atspi(label, QCoreApplication::translate("App", "selected"));
+            return;
+        }
+    }
+}
+
 App::App(const QString& title, const QString& tagline, int width, int height, const QString& icon)
     : gate_(std::make_shared<detail::WorkGate>()) {
     const QString full_title = QCoreApplication::translate("App", "Tarnvale %1").arg(title);
     install_shell_interfaces();
+    install_list_selection();
+    follow_system_look();
     root = top_level_window(full_title, QSize(width, height), icon);
     // What has no font of its own uses the theme's label font, as text
     // documents do before they are given theirs: the face of the platform's
     // own default, and one font fewer to find and load.
-    QApplication::setFont(qfont(theme::FONT));
+    style::set_application_font(theme::FONT);
     // Top to bottom; when the window is too short, the footer yields first.
     auto* column = new PackLayout(Qt::Vertical, root);
     column->setContentsMargins(SIDE, 16, SIDE, 12);
@@ -95,7 +110,7 @@ QWidget* App::_footer() {
         QCoreApplication::translate("App", "Version %1").arg(qtext(tvbase::VERSION)));
     row->pack(version);
     row->pack_gap(VERSION_GAP);
-    link = style::new_label<SiteLink>(footer, qtext(theme::SITE_DOMAIN_NAME), theme::CYAN,
+    link = style::new_label<SiteLink>(footer, qtext(theme::SITE_DOMAIN_NAME), theme::LINK,
                                       theme::MONO);
     link->setObjectName(QStringLiteral("link"));
     link->setCursor(Qt::PointingHandCursor);
@@ -112,7 +127,7 @@ App::~App() {
 void App::say(const QString& text, std::string_view colour, Redraw redraw) {
     status->setText(text);
     announce(status, text);
-    style::set_text_colour(status, qcolour(colour.empty() ? theme::INK_3 : colour));
+    style::set_text_colour(status, colour.empty() ? theme::INK_3 : colour);
     if (redraw == Redraw::with_the_window) return;
     // Lay out and paint the status line now, without handling input or other
     // posted work, so that the message shows even if the caller keeps the UI

@@ -41,9 +41,23 @@ std::filesystem::path appdata(const QString& product);
 // kit's dialogs belong to it.
 QWidget* main_window();
 
-// The size a window that asks for `wanted` opens at, given the `room` the
-// screen has for it (its available area less the window frame): as asked, or
-// the room where that is smaller, but never below the 880 by 600 minimum.
+// Tells screen readers that `item`, a list item that a key other than Space
+// has just made the selected one, is selected. Orca says "selected" when
+// Space selects the item that has the focus, and nothing for another key;
+// then the status line of the item's window tells the same word. Only
+// AT-SPI is told: UI Automation raises the item's selection event
+// whichever key chose it.
+void confirm_selected(QWidget* item);
+
+// The least size of a window, given the `room` the screen has for it (its
+// available area less the window frame): 880 by 600 grown by the text size
+// in effect (see look.h), or the room where that is smaller, but never
+// below 880 by 600.
+QSize least_size(QSize room);
+
+// The size a window that asks for `wanted` opens at, given the room the
+// screen has for it: as asked, grown by the text size in effect, or the
+// room where that is smaller, but never below its least size.
 QSize opening_size(QSize wanted, QSize room);
 
 namespace detail {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "tvbase/ui/internal/families.h"
+#include "tvbase/ui/look.h"
 
 namespace tvbase::ui {
 
@@ -63,13 +64,23 @@ const QStringList& families(const theme::Font& font) {
 QFont qfont(const theme::Font& font) {
     QFont result;
     result.setFamilies(families(font));
-    result.setPointSize(font.points);
+    const int scale = look_now().text_scale;
+    if (scale == TEXT_SCALE_MIN)
+        result.setPointSize(font.points);
+    else
+        result.setPointSizeF(font.points * scale / 100.0);
     result.setWeight(font.weight == theme::Weight::bold ? QFont::Bold : QFont::Normal);
     result.setStyleHint(font.monospace() ? QFont::Monospace : QFont::SansSerif);
     // Text in a fixed-pitch font looks the same unshaped (no kerning, no
     // ligatures), and is laid out several times faster: the scripts in the
     // output box, the inputs and the status line.
-    if (font.monospace()) result.setStyleStrategy(QFont::PreferNoShaping);
+    QFont::StyleStrategy strategy = QFont::PreferDefault;
+    if (font.monospace()) strategy = QFont::PreferNoShaping;
+    // In high contrast, text is drawn in the system's text colour alone,
+    // never in the shades between it and the background that smoothing adds.
+    if (palette_now().high_contrast)
+        strategy = static_cast<QFont::StyleStrategy>(strategy | QFont::NoAntialias);
+    if (strategy != QFont::PreferDefault) result.setStyleStrategy(strategy);
     return result;
 }
 

@@ -17,9 +17,9 @@ QString qtext(std::string_view text);
 
 QColor qcolour(std::string_view colour);
 
-// The named family at the theme's point size and weight; where the family is
-// missing, a stock face of the same kind (sans-serif or monospaced) at the
-// same size.
+// The named family at the theme's point size, grown by the text size in
+// effect (see look.h), and weight; where the family is missing, a stock face
+// of the same kind (sans-serif or monospaced) at the same size.
 QFont qfont(const theme::Font& font);
 
 // "Segoe UI" bold at `points`, the font of headings.

@@ -64,8 +64,7 @@ Scroller::Scroller(QWidget* parent) {
     canvas->setFrameShape(QFrame::NoFrame);
     canvas->setFocusPolicy(Qt::NoFocus);
     canvas->setWidgetResizable(true);
-    bar = new QScrollBar(Qt::Vertical, outer);
-    style::set_role(bar, style::Role::bar);
+    bar = new Bar(Qt::Vertical, outer);
     link_bar(canvas, bar);
 
     // The canvas stretches `window` to its width and to at least its height;

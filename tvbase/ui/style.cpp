@@ -8,9 +8,11 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "tvbase/theme/theme.h"
+#include "tvbase/ui/look.h"
 #include "tvbase/ui/palette.h"
 
 namespace tvbase::ui::style {
@@ -19,6 +21,7 @@ namespace {
 constexpr char ROLE_PROPERTY[] = "kit";
 constexpr char TONE_PROPERTY[] = "tone";
 constexpr char SHEET_MARK[] = "/* tvbase kit style */";
+constexpr char SHEET_END[] = "/* end of tvbase kit style */";
 
 const char* role_name(Role role) {
     switch (role) {
@@ -60,10 +63,10 @@ const char* tone_name(Tone tone) {
     return "";
 }
 
-// Colours of buttons that are written where they are used: the danger red and
-// the white text of primary, danger and pressed buttons.
-constexpr std::string_view DANGER_RED = "#7A2020";
-constexpr std::string_view WHITE = "#FFFFFF";
+constexpr char TEXT_PROPERTY[] = "tv_text";     // the name of the text colour
+constexpr char GROUND_PROPERTY[] = "tv_ground"; // the name of the background colour
+constexpr char FILLS_PROPERTY[] = "tv_fills";   // the kit fills the background itself
+constexpr char FONT_PROPERTY[] = "tv_font";     // "family|points|weight" of a theme font
 
 // Under a style sheet, Qt remembers the palette a widget had when it was
 // polished and puts it back whenever it polishes the widget again (when any
@@ -76,83 +79,237 @@ void set_palette(QWidget* widget, const QPalette& palette) {
     if (polished) widget->style()->polish(widget);
 }
 
-void fill_with(QWidget* widget, const QColor& background) {
+std::string name_in(const QVariant& value) {
+    return value.toString().toStdString();
+}
+
+// Shows the colours the widget was given by name in the palette in effect.
+void show_colours(QWidget* widget) {
+    const theme::Palette& now = palette_now();
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, background);
+    const QVariant text = widget->property(TEXT_PROPERTY);
+    if (text.isValid())
+        palette.setColor(QPalette::WindowText, qcolour(now.for_text(name_in(text))));
+    palette.setColor(QPalette::Window,
+                     qcolour(now.for_surface(name_in(widget->property(GROUND_PROPERTY)))));
     set_palette(widget, palette);
     widget->setAutoFillBackground(true);
 }
 
+// These surfaces fill themselves from their palette rather than from the
+// sheet: a widget that fills its own background is known to cover what
+// lies beneath it, which a repaint then does not paint first.
+void fill_with(QWidget* widget, std::string_view background) {
+    widget->setProperty(GROUND_PROPERTY, qtext(background));
+    widget->setProperty(FILLS_PROPERTY, true);
+    show_colours(widget);
+}
+
+// The family's name for the background of a kit surface; empty for a
+// widget whose background varies (buttons) or that has none of its own.
+std::string_view ground_of(Role role) {
+    switch (role) {
+    case Role::ground:
+        return theme::GROUND;
+    case Role::card:
+    case Role::card_fill:
+    case Role::row:
+        return theme::CARD;
+    case Role::entry:
+    case Role::mono_box:
+    case Role::mono_text:
+        return theme::CARD_2;
+    default:
+        return {};
+    }
+}
+
+QString font_text(const theme::Font& font) {
+    return qtext(font.family) + QLatin1Char('|') + QString::number(font.points) +
+           (font.weight == theme::Weight::bold ? QStringLiteral("|bold") : QStringLiteral("|"));
+}
+
+// The theme font that font_text wrote; its family's text is kept for the
+// life of the program, as the theme's own fonts are.
+theme::Font font_in(const QVariant& value) {
+    static std::set<std::string, std::less<>> families;
+    const QStringList parts = value.toString().split(QLatin1Char('|'));
+    const std::string& family = *families.insert(parts.value(0).toStdString()).first;
+    return {family, parts.value(1).toInt(),
+            parts.value(2) == QLatin1String("bold") ? theme::Weight::bold : theme::Weight::normal};
+}
+
+// The sides of an arrow's box that its triangle is made of: the two across
+// it, then the one it points away from.
+struct ArrowSides {
+    const char* across_1;
+    const char* across_2;
+    const char* back;
+};
+constexpr std::pair<const char*, ArrowSides> ARROWS[]{
+    {"@up-arrow@", {"left", "right", "bottom"}},
+    {"@down-arrow@", {"left", "right", "top"}},
+    {"@left-arrow@", {"top", "bottom", "right"}},
+    {"@right-arrow@", {"top", "bottom", "left"}},
+};
+
+// An arrow as a triangle of borders around an empty box; none in high
+// contrast, where the bar draws its arrows itself (see Bar).
+QString arrow(const theme::Palette& palette, const ArrowSides& sides) {
+    if (palette.high_contrast) return QStringLiteral("border: none;");
+    const QString thumb = QString::fromStdString(palette.scroll_thumb);
+    return QStringLiteral(
+               "border-%1: 4px solid %3; border-%2: 4px solid %3; border-%4: 5px solid %5;")
+        .arg(QLatin1String(sides.across_1), QLatin1String(sides.across_2), thumb,
+             QLatin1String(sides.back), QString::fromStdString(palette.scroll_arrow));
+}
+
+QString border(const std::string& colour) {
+    return colour.empty() ? QStringLiteral("none")
+                          : QStringLiteral("1px solid ") + QString::fromStdString(colour);
+}
+
 } // namespace
 
-QString sheet() {
-    using namespace theme;
-    // The focus ring is INK, the one palette colour that stands out at least
-    // 3:1 from everything it touches (WCAG contrast ratios): GROUND 15.6,
-    // CARD 10.6, CARD_2 16.9, LINE 8.0, BLUE (primary button, focused field's
-    // border) 4.4. The field's border is the family's BLUE rather than the
-    // system's highlight, which on Windows is the user's accent colour.
-    // Placeholders: %G GROUND, %C CARD, %D CARD_2, %L LINE, %I INK, %J INK_2,
-    // %K INK_3, %B BLUE, %Y CYAN, %R danger red, %W white.
-    QString text = QStringLiteral(R"(%MARK
+QString sheet(const theme::Palette& palette) {
+    // In the family's palette the focus ring is INK, the one colour that
+    // stands out at least 3:1 from everything it touches (WCAG contrast
+    // ratios): GROUND 15.6, CARD 10.6, CARD_2 16.9, LINE 8.0, BLUE (primary
+    // button, focused field's border) 4.4. The field's border is the
+    // family's BLUE rather than the system's highlight, which on Windows is
+    // the user's accent colour.
+    QString text = QStringLiteral(R"(@mark@
 QScrollArea[kit="ground"] { border: none; }
-QFrame[kit="card"] { background-color: %C; border: 1px solid %L; }
-QFrame[kit="card-fill"] { background-color: %C; border: none; }
-QFrame[kit="row"] { background-color: %C; border: none; margin: 1px; }
-QLineEdit[kit="entry"] { background-color: %D; color: %I; border: 1px solid %L; padding: 0px; }
-QLineEdit[kit="entry"]:focus { border-color: %B; }
-QFrame[kit="mono-box"] { border: 1px solid %L; }
-QPlainTextEdit[kit="mono-text"] { background-color: %D; color: %J; border: none; }
-QScrollBar[kit="bar"]:vertical { background: %G; border: none; width: 16px; margin: 16px 0px 16px 0px; }
-QScrollBar[kit="bar"]::handle:vertical { background: %C; border: none; min-height: 24px; margin: 1px 0px; }
-QScrollBar[kit="bar"]::sub-line:vertical { background: %C; border: none; height: 16px; subcontrol-position: top; subcontrol-origin: margin; }
-QScrollBar[kit="bar"]::add-line:vertical { background: %C; border: none; height: 16px; subcontrol-position: bottom; subcontrol-origin: margin; }
+QFrame[kit="card"] { background-color: @card@; border: 1px solid @line@; }
+QFrame[kit="card-fill"] { background-color: @card@; border: none; }
+QFrame[kit="row"] { background-color: @card@; border: none; margin: 1px; }
+QLineEdit[kit="entry"] { background-color: @field@; color: @ink@; border: 1px solid @line@; padding: 0px; }
+QLineEdit[kit="entry"]:focus { border-color: @entry-focus@; }
+QFrame[kit="mono-box"] { border: 1px solid @line@; }
+QPlainTextEdit[kit="mono-text"] { background-color: @field@; color: @ink-2@; border: none; }
+QScrollBar[kit="bar"]:vertical { background: @trough@; border: none; width: 16px; margin: 16px 0px 16px 0px; }
+QScrollBar[kit="bar"]::handle:vertical { background: @thumb@; border: none; min-height: 24px; margin: 1px 0px; }
+QScrollBar[kit="bar"]::sub-line:vertical { background: @thumb@; border: none; height: 16px; subcontrol-position: top; subcontrol-origin: margin; }
+QScrollBar[kit="bar"]::add-line:vertical { background: @thumb@; border: none; height: 16px; subcontrol-position: bottom; subcontrol-origin: margin; }
 QScrollBar[kit="bar"]::add-page:vertical, QScrollBar[kit="bar"]::sub-page:vertical { background: none; }
-QScrollBar[kit="bar"]::up-arrow:vertical { width: 0px; height: 0px; border-left: 4px solid %C; border-right: 4px solid %C; border-bottom: 5px solid %J; }
-QScrollBar[kit="bar"]::down-arrow:vertical { width: 0px; height: 0px; border-left: 4px solid %C; border-right: 4px solid %C; border-top: 5px solid %J; }
-QScrollBar[kit="bar"]:horizontal { background: %G; border: none; height: 16px; margin: 0px 16px 0px 16px; }
-QScrollBar[kit="bar"]::handle:horizontal { background: %C; border: none; min-width: 24px; margin: 0px 1px; }
-QScrollBar[kit="bar"]::sub-line:horizontal { background: %C; border: none; width: 16px; subcontrol-position: left; subcontrol-origin: margin; }
-QScrollBar[kit="bar"]::add-line:horizontal { background: %C; border: none; width: 16px; subcontrol-position: right; subcontrol-origin: margin; }
+QScrollBar[kit="bar"]::up-arrow:vertical { width: 0px; height: 0px; @up-arrow@ }
+QScrollBar[kit="bar"]::down-arrow:vertical { width: 0px; height: 0px; @down-arrow@ }
+QScrollBar[kit="bar"]:horizontal { background: @trough@; border: none; height: 16px; margin: 0px 16px 0px 16px; }
+QScrollBar[kit="bar"]::handle:horizontal { background: @thumb@; border: none; min-width: 24px; margin: 0px 1px; }
+QScrollBar[kit="bar"]::sub-line:horizontal { background: @thumb@; border: none; width: 16px; subcontrol-position: left; subcontrol-origin: margin; }
+QScrollBar[kit="bar"]::add-line:horizontal { background: @thumb@; border: none; width: 16px; subcontrol-position: right; subcontrol-origin: margin; }
 QScrollBar[kit="bar"]::add-page:horizontal, QScrollBar[kit="bar"]::sub-page:horizontal { background: none; }
-QScrollBar[kit="bar"]::left-arrow:horizontal { width: 0px; height: 0px; border-top: 4px solid %C; border-bottom: 4px solid %C; border-right: 5px solid %J; }
-QScrollBar[kit="bar"]::right-arrow:horizontal { width: 0px; height: 0px; border-top: 4px solid %C; border-bottom: 4px solid %C; border-left: 5px solid %J; }
-QPushButton[kit="button"] { background-color: %C; color: %I; border: none; padding: 7px 16px; }
-QPushButton[kit="button"]:pressed { background-color: %L; color: %W; }
-QPushButton[kit="button"][tone="primary"] { background-color: %B; color: %W; }
-QPushButton[kit="button"][tone="primary"]:pressed { background-color: %Y; }
-QPushButton[kit="button"][tone="danger"] { background-color: %R; color: %W; }
-QPushButton[kit="button"][tone="danger"]:pressed { background-color: %L; }
-QPushButton[kit="button"][tone="primary-danger"] { background-color: %R; color: %W; }
-QPushButton[kit="button"][tone="primary-danger"]:pressed { background-color: %Y; }
-QPushButton[kit="button"]:disabled { color: %K; }
-QFocusFrame[kit="focus-ring"] { border: 2px solid %I; background: transparent; }
+QScrollBar[kit="bar"]::left-arrow:horizontal { width: 0px; height: 0px; @left-arrow@ }
+QScrollBar[kit="bar"]::right-arrow:horizontal { width: 0px; height: 0px; @right-arrow@ }
+QPushButton[kit="button"] { background-color: @button-face@; color: @button-text@; border: @button-border@; padding: 7px 16px; }
+QPushButton[kit="button"]:pressed { background-color: @pressed-face@; color: @pressed-text@; }
+QPushButton[kit="button"][tone="primary"] { background-color: @primary-face@; color: @primary-text@; }
+QPushButton[kit="button"][tone="primary"]:pressed { background-color: @primary-pressed-face@; color: @pressed-text@; }
+QPushButton[kit="button"][tone="danger"] { background-color: @danger-face@; color: @danger-text@; }
+QPushButton[kit="button"][tone="danger"]:pressed { background-color: @pressed-face@; color: @pressed-text@; }
+QPushButton[kit="button"][tone="primary-danger"] { background-color: @danger-face@; color: @danger-text@; }
+QPushButton[kit="button"][tone="primary-danger"]:pressed { background-color: @primary-pressed-face@; color: @pressed-text@; }
+QPushButton[kit="button"]:disabled { color: @disabled@; }
+QFocusFrame[kit="focus-ring"] { border: 2px solid @focus-ring@; background: transparent; }
 )");
-    const std::vector<std::pair<const char*, std::string_view>> colours{
-        {"%G", GROUND}, {"%C", CARD},       {"%D", CARD_2}, {"%L", LINE},
-        {"%I", INK},    {"%J", INK_2},      {"%K", INK_3},  {"%B", BLUE},
-        {"%Y", CYAN},   {"%R", DANGER_RED}, {"%W", WHITE},
+    // Selected text keeps the toolkit's selection colours, except in high
+    // contrast, where the palette names the system's highlight for them.
+    if (!palette.selection.empty())
+        text += QStringLiteral(
+            "QLineEdit[kit=\"entry\"], QPlainTextEdit[kit=\"mono-text\"] { "
+            "selection-background-color: @selection@; selection-color: @selection-text@; }\n");
+    text += QStringLiteral("@end@\n");
+    const std::vector<std::pair<const char*, const std::string*>> colours{
+        {"@card@", &palette.card},
+        {"@line@", &palette.line},
+        {"@field@", &palette.card_2},
+        {"@ink@", &palette.ink},
+        {"@ink-2@", &palette.ink_2},
+        {"@entry-focus@", &palette.entry_focus_border},
+        {"@trough@", &palette.scroll_trough},
+        {"@thumb@", &palette.scroll_thumb},
+        {"@arrow@", &palette.scroll_arrow},
+        {"@button-face@", &palette.button_face},
+        {"@button-text@", &palette.button_text},
+        {"@pressed-face@", &palette.pressed_face},
+        {"@pressed-text@", &palette.pressed_text},
+        {"@primary-face@", &palette.primary_face},
+        {"@primary-text@", &palette.primary_text},
+        {"@primary-pressed-face@", &palette.primary_pressed_face},
+        {"@danger-face@", &palette.danger_face},
+        {"@danger-text@", &palette.danger_text},
+        {"@disabled@", &palette.disabled_text},
+        {"@focus-ring@", &palette.focus_ring},
+        {"@selection@", &palette.selection},
+        {"@selection-text@", &palette.selection_text},
     };
-    text.replace(QStringLiteral("%MARK"), QString::fromLatin1(SHEET_MARK));
+    text.replace(QStringLiteral("@mark@"), QString::fromLatin1(SHEET_MARK));
+    text.replace(QStringLiteral("@end@"), QString::fromLatin1(SHEET_END));
+    text.replace(QStringLiteral("@button-border@"), border(palette.button_border));
+    for (const auto& [placeholder, sides] : ARROWS)
+        text.replace(QLatin1String(placeholder), arrow(palette, sides));
     for (const auto& [placeholder, colour] : colours)
-        text.replace(QLatin1String(placeholder), qtext(colour));
+        text.replace(QLatin1String(placeholder), QString::fromStdString(*colour));
     return text;
 }
 
 void install() {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app || app->styleSheet().contains(QString::fromLatin1(SHEET_MARK))) return;
-    app->setStyleSheet(app->styleSheet() + sheet());
+    app->setStyleSheet(app->styleSheet() + sheet(palette_now()));
+}
+
+namespace {
+
+// Puts the kit's sheet in the palette in effect in place of the one there.
+void replace_sheet(QApplication* app) {
+    QString all = app->styleSheet();
+    const auto from = all.indexOf(QString::fromLatin1(SHEET_MARK));
+    const auto to = all.indexOf(QString::fromLatin1(SHEET_END));
+    if (from < 0 || to < from) return;
+    const auto end = to + static_cast<qsizetype>(qstrlen(SHEET_END)) + 1; // and its line feed
+    const QString now = sheet(palette_now());
+    if (all.mid(from, end - from) == now) return;
+    all.replace(from, end - from, now);
+    app->setStyleSheet(all);
+}
+
+std::optional<theme::Font>& application_font() {
+    static std::optional<theme::Font> font;
+    return font;
+}
+
+} // namespace
+
+void set_application_font(const theme::Font& font) {
+    application_font() = font;
+    QApplication::setFont(qfont(font));
+}
+
+void restyle_all() {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app) return;
+    replace_sheet(app);
+    if (application_font()) QApplication::setFont(qfont(*application_font()));
+    const QWidgetList widgets = QApplication::allWidgets();
+    // A new sheet has the style polish every widget, shown or not, and
+    // remember its palette; a widget not yet polished itself would get
+    // that palette back once it is, whatever it is given now.
+    for (QWidget* widget : widgets)
+        widget->ensurePolished();
+    for (QWidget* widget : widgets) {
+        if (widget->property(FILLS_PROPERTY).toBool()) show_colours(widget);
+        const QVariant font = widget->property(FONT_PROPERTY);
+        if (font.isValid()) widget->setFont(qfont(font_in(font)));
+    }
 }
 
 void set_role(QWidget* widget, Role role) {
     install();
     widget->setProperty(ROLE_PROPERTY, QString::fromLatin1(role_name(role)));
-    // These surfaces fill themselves from their palette rather than from the
-    // sheet: a widget that fills its own background is known to cover what
-    // lies beneath it, which a repaint then does not paint first.
-    if (role == Role::ground) fill_with(widget, qcolour(theme::GROUND));
-    if (role == Role::mono_box) fill_with(widget, qcolour(theme::CARD_2));
+    if (const std::string_view ground = ground_of(role); !ground.empty())
+        widget->setProperty(GROUND_PROPERTY, qtext(ground));
+    if (role == Role::ground || role == Role::mono_box) fill_with(widget, ground_of(role));
 }
 
 void set_tone(QPushButton* button, Tone tone) {
@@ -171,7 +328,7 @@ void set_mask(QLineEdit* input, QChar mask) {
     QCoreApplication::sendEvent(input, &changed);
 }
 
-QColor background_of(QWidget* widget) {
+std::string background_of(QWidget* widget) {
     std::vector<QWidget*> chain;
     for (QWidget* w = widget; w; w = w->parentWidget())
         chain.push_back(w);
@@ -179,37 +336,43 @@ QColor background_of(QWidget* widget) {
     // Under a style sheet, palettes are not inherited: a widget without a
     // background of its own shows that of the nearest ancestor with one.
     for (QWidget* w : chain) {
+        const QVariant named = w->property(GROUND_PROPERTY);
+        if (named.isValid()) return name_in(named);
         if (w->palette().isBrushSet(QPalette::Active, w->backgroundRole()) || w->isWindow())
-            return w->palette().color(w->backgroundRole());
+            return w->palette().color(w->backgroundRole()).name().toUpper().toStdString();
     }
     return {}; // no widget: every chain ends at a window
 }
 
-void paint(QWidget* widget, const QColor& text, const QColor& background) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Window, background);
-    set_palette(widget, palette);
-    widget->setAutoFillBackground(true);
+void paint(QWidget* widget, std::string_view text, std::string_view background) {
+    widget->setProperty(TEXT_PROPERTY, qtext(text));
+    fill_with(widget, background);
 }
 
-void dress_label(QLabel* made, const QColor& ground, const QString& text, std::string_view colour,
-                 std::optional<theme::Font> font) {
+void dress_label(QLabel* made, std::string_view ground, const QString& text,
+                 std::string_view colour, std::optional<theme::Font> font) {
     made->setTextFormat(Qt::PlainText);
     made->setText(text);
     made->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const bool no_font = !font || font->family.empty();
-    made->setFont(qfont(no_font ? theme::FONT : *font));
-    paint(made, qcolour(colour.empty() ? theme::INK_2 : colour), ground);
+    set_font(made, no_font ? theme::FONT : *font);
+    paint(made, colour.empty() ? theme::INK_2 : colour, ground);
 }
 
-void set_text_colour(QWidget* widget, const QColor& text) {
+void set_text_colour(QWidget* widget, std::string_view text) {
+    widget->setProperty(TEXT_PROPERTY, qtext(text));
     // Changing a palette repolishes the widget, which costs more than the
     // rest of a status message; the same colour again changes nothing.
-    if (widget->palette().color(QPalette::WindowText) == text) return;
+    const QColor shown = qcolour(palette_now().for_text(text));
+    if (widget->palette().color(QPalette::WindowText) == shown) return;
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::WindowText, shown);
     set_palette(widget, palette);
+}
+
+void set_font(QWidget* widget, const theme::Font& font) {
+    widget->setProperty(FONT_PROPERTY, font_text(font));
+    widget->setFont(qfont(font));
 }
 
 } // namespace tvbase::ui::style

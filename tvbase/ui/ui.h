@@ -8,6 +8,8 @@
 #include "tvbase/ui/dialogs.h"
 #include "tvbase/ui/fold.h"
 #include "tvbase/ui/labels.h"
+#include "tvbase/ui/list_selection.h"
+#include "tvbase/ui/look.h"
 #include "tvbase/ui/palette.h"
 #include "tvbase/ui/scroller.h"
 #include "tvbase/ui/tab_chain.h"

@@ -314,6 +314,25 @@ class MonoText : public QPlainTextEdit {
     WholeWidthLayout* layout_;
 };
 
+// A push button that Enter presses as well as Space, as Windows users
+// expect; Qt's buttons take Enter only in dialogs.
+class Button : public QPushButton {
+  public:
+    using QPushButton::QPushButton;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const int key = event->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            !(event->modifiers() & ~Qt::KeypadModifier)) {
+            click();
+            event->accept();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
 style::Tone tone_of(bool primary, bool danger) {
     if (primary && danger) return style::Tone::primary_danger;
     if (danger) return style::Tone::danger;
@@ -370,9 +389,9 @@ void set_surface(QFrame* container, Surface surface) {
 
 void paint_label(QLabel* label, std::string_view colour, std::string_view background,
                  const theme::Font& font) {
-    label->setFont(qfont(font));
+    style::set_font(label, font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    style::paint(label, qcolour(colour), qcolour(background));
+    style::paint(label, colour, background);
 }
 
 QLabel* heading(QWidget* parent, const QString& text, int size) {
@@ -387,7 +406,7 @@ QLabel* label(QWidget* parent, const QString& text, std::string_view colour,
 QLineEdit* entry(QWidget* parent, int width, const QString& show) {
     auto* input = new Entry(parent, width);
     style::set_role(input, style::Role::entry);
-    input->setFont(qfont(theme::MONO));
+    style::set_font(input, theme::MONO);
     if (!show.isEmpty()) style::set_mask(input, show.at(0));
     return input;
 }
@@ -408,10 +427,10 @@ QLineEdit* field(QWidget* parent, const QString& caption, const QString& value, 
 
 QPushButton* button(QWidget* parent, const QString& text, std::function<void()> command,
                     bool primary, bool danger) {
-    auto* result = new QPushButton(text, parent);
+    auto* result = new Button(text, parent);
     style::set_role(result, style::Role::button);
     style::set_tone(result, tone_of(primary, danger));
-    result->setFont(qfont(theme::FONT_B));
+    style::set_font(result, theme::FONT_B);
     result->setCursor(Qt::PointingHandCursor);
     QObject::connect(result, &QPushButton::clicked, result, [command = std::move(command)] {
         if (command) command();
@@ -425,15 +444,13 @@ MonoBox mono_box(QWidget* parent, int height, Wrap wrap) {
     auto* text = new MonoText(outer, height);
     style::set_role(text, style::Role::mono_text);
     FocusRing::ring_around(text, outer);
-    text->setFont(qfont(theme::MONO));
+    style::set_font(text, theme::MONO);
     set_wrap(text, wrap);
-    auto* bar = new QScrollBar(Qt::Vertical, outer);
-    style::set_role(bar, style::Role::bar);
+    auto* bar = new Bar(Qt::Vertical, outer);
     // The text area's lines decide the height, not the scrollbar's minimum.
     bar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     link_bar(text, bar);
-    auto* sideways = new QScrollBar(Qt::Horizontal, outer);
-    style::set_role(sideways, style::Role::bar);
+    auto* sideways = new Bar(Qt::Horizontal, outer);
     sideways->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     link_horizontal_bar(text, sideways);
     // The vertical bar fills the height; the horizontal one, while shown,

@@ -108,7 +108,8 @@ QLineEdit* entry(QWidget* parent, int width = 32, const QString& show = {});
 QLineEdit* field(QWidget* parent, const QString& caption, const QString& value = {}, int width = 32,
                  const QString& show = {});
 
-// A flat push button that calls `command` when clicked.
+// A flat push button that calls `command` when clicked, or pressed with
+// Space or Enter while it has the focus.
 QPushButton* button(QWidget* parent, const QString& text, std::function<void()> command,
                     bool primary = false, bool danger = false);
 

@@ -11,12 +11,12 @@
 
 #include "tvbase/ui/app.h"
 #include "tvbase/ui/internal/style.h"
+#include "tvbase/ui/look.h"
 
 namespace tvbase::ui {
 namespace {
 
-constexpr int MIN_WIDTH = 880;
-constexpr int MIN_HEIGHT = 600;
+constexpr QSize MINIMUM(880, 600);
 
 // The room the screen has for a window with `frame` around it.
 QSize room_on(const QScreen* screen, QSize frame) {
@@ -50,8 +50,9 @@ QWidget* top_level_window(const QString& title, QSize wanted, const QString& ico
     style::set_role(window, style::Role::ground);
     window->setWindowTitle(title);
     // Without the frame, which is not known yet; FitWhenShown allows for it.
-    window->resize(opening_size(wanted, room_on(window->screen(), QSize())));
-    window->setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
+    const QSize room = room_on(window->screen(), QSize());
+    window->resize(opening_size(wanted, room));
+    window->setMinimumSize(least_size(room));
     const QIcon image = window_icon(resource(icon));
     if (!image.isNull()) window->setWindowIcon(image);
     return window;
@@ -66,7 +67,9 @@ void fit_on_screen(QWidget* window, QSize wanted) {
     const QScreen* screen = window->screen();
     if (!screen) return;
     const QSize frame = window->frameGeometry().size() - window->size();
-    window->resize(opening_size(wanted, room_on(screen, frame)));
+    const QSize room = room_on(screen, frame);
+    window->setMinimumSize(least_size(room));
+    window->resize(opening_size(wanted, room));
     const QRect area = screen->availableGeometry();
     const QRect outer = window->frameGeometry();
     const QPoint inside(std::clamp(outer.left(), area.left(),
@@ -98,8 +101,17 @@ void show_when_the_loop_runs(QWidget* window) {
     });
 }
 
+void fit_minimum_to_text(QWidget* window) {
+    const QSize frame = window->frameGeometry().size() - window->size();
+    window->setMinimumSize(least_size(room_on(window->screen(), frame)));
+}
+
+QSize least_size(QSize room) {
+    return scaled_by_text(MINIMUM).boundedTo(room).expandedTo(MINIMUM);
+}
+
 QSize opening_size(QSize wanted, QSize room) {
-    return wanted.boundedTo(room).expandedTo(QSize(MIN_WIDTH, MIN_HEIGHT));
+    return scaled_by_text(wanted).boundedTo(room).expandedTo(least_size(room));
 }
 
 } // namespace tvbase::ui

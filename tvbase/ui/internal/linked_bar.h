@@ -12,6 +12,18 @@ class QAbstractScrollArea;
 
 namespace tvbase::ui {
 
+// A visible bar in the kit's look. Its arrows are the style sheet's, except
+// in high contrast: the sheet's triangles are smoothed into shades between
+// the arrow's colour and the button's, so there the bar draws them itself,
+// sharp, in the palette's arrow colour alone.
+class Bar : public QScrollBar {
+  public:
+    Bar(Qt::Orientation orientation, QWidget* parent);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // Whether a visible bar is there at all times, or only while there is
 // something to scroll (folded away, see fold.h, while there is nothing).
 enum class BarShown { always, when_needed };

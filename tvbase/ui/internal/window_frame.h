@@ -34,6 +34,10 @@ class FitWhenShown : public QObject {
     QSize wanted_;
 };
 
+// Makes the window's least size the one for the text size in effect, on
+// the screen it is on (see least_size).
+void fit_minimum_to_text(QWidget* window);
+
 // Shows the window once the event loop runs, unless the tool has shown or
 // hidden it itself by then. The tool fills the window first, so the window
 // is laid out once, with all of its content, and its first frame shows it all.
