@@ -164,6 +164,48 @@ QString arrow(const theme::Palette& palette, const ArrowSides& sides) {
              QLatin1String(sides.back), QString::fromStdString(palette.scroll_arrow));
 }
 
+// The kit's scroll bar in one orientation: 16 pixels thick, a 16-pixel
+// button with an arrow at each end, a thumb of at least 24 pixels.
+struct Orientation {
+    const char* name;          // "vertical" or "horizontal"
+    const char* across;        // the size across the bar: "width" or "height"
+    const char* along;         // the size along it
+    const char* bar_margin;    // room for the two buttons at its ends
+    const char* handle_margin; // the thumb's gap from the buttons
+    const char* start;         // where the first button stands, and its arrow
+    const char* start_arrow;
+    const char* end;
+    const char* end_arrow;
+};
+constexpr Orientation ORIENTATIONS[]{
+    {"vertical", "width", "height", "16px 0px 16px 0px", "1px 0px", "top", "up", "bottom", "down"},
+    {"horizontal", "height", "width", "0px 16px 0px 16px", "0px 1px", "left", "left", "right",
+     "right"},
+};
+
+// The rules of the scroll bar in `o`, with the placeholders of its colours
+// and arrows.
+QString scroll_bar_rules(const Orientation& o) {
+    QString rules = QStringLiteral(
+        "QScrollBar[kit=\"bar\"]:%1 { background: @trough@; border: none; %2: 16px; margin: %4; }\n"
+        "QScrollBar[kit=\"bar\"]::handle:%1 { background: @thumb@; border: none; min-%3: 24px; "
+        "margin: %5; }\n"
+        "QScrollBar[kit=\"bar\"]::sub-line:%1 { background: @thumb@; border: none; %3: 16px; "
+        "subcontrol-position: %6; subcontrol-origin: margin; }\n"
+        "QScrollBar[kit=\"bar\"]::add-line:%1 { background: @thumb@; border: none; %3: 16px; "
+        "subcontrol-position: %7; subcontrol-origin: margin; }\n"
+        "QScrollBar[kit=\"bar\"]::add-page:%1, QScrollBar[kit=\"bar\"]::sub-page:%1 { background: "
+        "none; }\n");
+    rules = rules.arg(QLatin1String(o.name), QLatin1String(o.across), QLatin1String(o.along),
+                      QLatin1String(o.bar_margin), QLatin1String(o.handle_margin),
+                      QLatin1String(o.start), QLatin1String(o.end));
+    for (const char* arrow_name : {o.start_arrow, o.end_arrow})
+        rules += QStringLiteral("QScrollBar[kit=\"bar\"]::%1-arrow:%2 { width: 0px; height: 0px; "
+                                "@%1-arrow@ }\n")
+                     .arg(QLatin1String(arrow_name), QLatin1String(o.name));
+    return rules;
+}
+
 QString border(const std::string& colour) {
     return colour.empty() ? QStringLiteral("none")
                           : QStringLiteral("1px solid ") + QString::fromStdString(colour);
@@ -187,20 +229,7 @@ QLineEdit[kit="entry"] { background-color: @field@; color: @ink@; border: 1px so
 QLineEdit[kit="entry"]:focus { border-color: @entry-focus@; }
 QFrame[kit="mono-box"] { border: 1px solid @line@; }
 QPlainTextEdit[kit="mono-text"] { background-color: @field@; color: @ink-2@; border: none; }
-QScrollBar[kit="bar"]:vertical { background: @trough@; border: none; width: 16px; margin: 16px 0px 16px 0px; }
-QScrollBar[kit="bar"]::handle:vertical { background: @thumb@; border: none; min-height: 24px; margin: 1px 0px; }
-QScrollBar[kit="bar"]::sub-line:vertical { background: @thumb@; border: none; height: 16px; subcontrol-position: top; subcontrol-origin: margin; }
-QScrollBar[kit="bar"]::add-line:vertical { background: @thumb@; border: none; height: 16px; subcontrol-position: bottom; subcontrol-origin: margin; }
-QScrollBar[kit="bar"]::add-page:vertical, QScrollBar[kit="bar"]::sub-page:vertical { background: none; }
-QScrollBar[kit="bar"]::up-arrow:vertical { width: 0px; height: 0px; @up-arrow@ }
-QScrollBar[kit="bar"]::down-arrow:vertical { width: 0px; height: 0px; @down-arrow@ }
-QScrollBar[kit="bar"]:horizontal { background: @trough@; border: none; height: 16px; margin: 0px 16px 0px 16px; }
-QScrollBar[kit="bar"]::handle:horizontal { background: @thumb@; border: none; min-width: 24px; margin: 0px 1px; }
-QScrollBar[kit="bar"]::sub-line:horizontal { background: @thumb@; border: none; width: 16px; subcontrol-position: left; subcontrol-origin: margin; }
-QScrollBar[kit="bar"]::add-line:horizontal { background: @thumb@; border: none; width: 16px; subcontrol-position: right; subcontrol-origin: margin; }
-QScrollBar[kit="bar"]::add-page:horizontal, QScrollBar[kit="bar"]::sub-page:horizontal { background: none; }
-QScrollBar[kit="bar"]::left-arrow:horizontal { width: 0px; height: 0px; @left-arrow@ }
-QScrollBar[kit="bar"]::right-arrow:horizontal { width: 0px; height: 0px; @right-arrow@ }
+@scroll-bars@
 QPushButton[kit="button"] { background-color: @button-face@; color: @button-text@; border: @button-border@; padding: 7px 16px; }
 QPushButton[kit="button"]:pressed { background-color: @pressed-face@; color: @pressed-text@; }
 QPushButton[kit="button"][tone="primary"] { background-color: @primary-face@; color: @primary-text@; }
@@ -245,6 +274,11 @@ QFocusFrame[kit="focus-ring"] { border: 2px solid @focus-ring@; background: tran
     };
     text.replace(QStringLiteral("@mark@"), QString::fromLatin1(SHEET_MARK));
     text.replace(QStringLiteral("@end@"), QString::fromLatin1(SHEET_END));
+    QString scroll_bars;
+    for (const Orientation& orientation : ORIENTATIONS)
+        scroll_bars += scroll_bar_rules(orientation);
+    scroll_bars.chop(1); // the line feed after the placeholder ends the last rule
+    text.replace(QStringLiteral("@scroll-bars@"), scroll_bars);
     text.replace(QStringLiteral("@button-border@"), border(palette.button_border));
     for (const auto& [placeholder, sides] : ARROWS)
         text.replace(QLatin1String(placeholder), arrow(palette, sides));
